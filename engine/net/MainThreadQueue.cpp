@@ -1,0 +1,37 @@
+#include "engine/net/MainThreadQueue.h"
+
+#include <utility>
+
+namespace engine {
+
+MainThreadQueue* MainThreadQueue::getInstance() {
+    static MainThreadQueue instance;
+    return &instance;
+}
+
+void MainThreadQueue::post(std::function<void()> task) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    tasks_.push_back(std::move(task));
+}
+
+size_t MainThreadQueue::drain() {
+    std::deque<std::function<void()>> batch;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        batch.swap(tasks_);
+    }
+    for (auto& task : batch) {
+        if (task) task();
+    }
+    return batch.size();
+}
+
+void MainThreadQueue::beginTransfer() { inFlight_.fetch_add(1); }
+
+void MainThreadQueue::endTransfer() {
+    if (inFlight_.fetch_sub(1) <= 0) inFlight_.store(0);
+}
+
+int MainThreadQueue::transfersInFlight() const { return inFlight_.load(); }
+
+}  // namespace engine

@@ -1,0 +1,580 @@
+#include "engine/storage/SettingsStore.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+#include "engine/assets/FileUtils.h"
+#include "engine/base/Log.h"
+
+namespace engine {
+namespace {
+
+using Value = SettingsStore::Value;
+
+// Durable against a killed process with one commit per set: a committed
+// transaction sits in the write-ahead log (in the OS page cache) before the
+// setter returns. synchronous=NORMAL skips the fsync per commit, so a power
+// cut may drop the last commits, but WAL never leaves the file inconsistent.
+// Exclusive locking keeps the WAL index in process memory (no -shm file) and
+// takes the file lock once; small pages and memory mapping keep each commit
+// cheap.
+const char* const kSetupPragmas =
+    "PRAGMA page_size=1024;"
+    "PRAGMA locking_mode=EXCLUSIVE;";
+const char* const kCreateTable =
+    "CREATE TABLE IF NOT EXISTS settings("
+    "key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID;";
+const char* const kUpsert = "INSERT OR REPLACE INTO settings(key, type, value) VALUES(?1, ?2, ?3);";
+const char* const kDelete = "DELETE FROM settings WHERE key = ?1;";
+const char* const kSelectAll = "SELECT key, type, value FROM settings;";
+const sqlite3_int64 kMmapBytes = 4 * 1024 * 1024;
+
+bool pathExists(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// Failures that mean the file itself is unusable as a store (as opposed to a
+// busy lock, a full disk or a missing directory, where the file is fine).
+bool isUnusableFile(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT:
+        case SQLITE_CANTOPEN:
+        case SQLITE_PERM:
+        case SQLITE_READONLY:
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::string trim(const std::string& text) {
+    const char* ws = " \t\r\n\f\v";
+    const size_t begin = text.find_first_not_of(ws);
+    if (begin == std::string::npos) return std::string();
+    const size_t end = text.find_last_not_of(ws);
+    return text.substr(begin, end - begin + 1);
+}
+
+bool parseInteger(const std::string& text, long long* out) {
+    const std::string t = trim(text);
+    if (t.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    const long long v = std::strtoll(t.c_str(), &end, 10);
+    if (errno != 0 || end != t.c_str() + t.size()) return false;
+    *out = v;
+    return true;
+}
+
+bool parseReal(const std::string& text, double* out) {
+    const std::string t = trim(text);
+    if (t.empty()) return false;
+    char* end = nullptr;
+    const double v = std::strtod(t.c_str(), &end);
+    if (end != t.c_str() + t.size()) return false;
+    *out = v;
+    return true;
+}
+
+bool equalsIgnoreCase(const std::string& a, const char* b) {
+    const size_t n = std::strlen(b);
+    if (a.size() != n) return false;
+    for (size_t k = 0; k < n; ++k) {
+        const char c = a[k] >= 'A' && a[k] <= 'Z' ? static_cast<char>(a[k] - 'A' + 'a') : a[k];
+        if (c != b[k]) return false;
+    }
+    return true;
+}
+
+// A real as an int: truncated toward zero, clamped to the int range; false for NaN.
+bool realToInt(double d, int* out) {
+    if (std::isnan(d)) return false;
+    if (d >= static_cast<double>(INT_MAX)) {
+        *out = INT_MAX;
+    } else if (d <= static_cast<double>(INT_MIN)) {
+        *out = INT_MIN;
+    } else {
+        *out = static_cast<int>(d);
+    }
+    return true;
+}
+
+float realToFloat(double d) {
+    if (std::isfinite(d) && std::fabs(d) > FLT_MAX) {
+        return d > 0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
+    }
+    return static_cast<float>(d);
+}
+
+int clampToInt(long long v) {
+    return static_cast<int>(std::max<long long>(INT_MIN, std::min<long long>(INT_MAX, v)));
+}
+
+// The value as a real number, when it is (or spells) one.
+bool asReal(const Value& v, double* out) {
+    switch (v.type) {
+        case Value::kBool:
+            *out = v.b ? 1.0 : 0.0;
+            return true;
+        case Value::kInt:
+            *out = v.i;
+            return true;
+        case Value::kFloat:
+            *out = v.f;
+            return true;
+        case Value::kDouble:
+            *out = v.d;
+            return true;
+        case Value::kString:
+            return parseReal(v.s, out);
+    }
+    return false;
+}
+
+// Shortest decimal text that reads back as the same number.
+template <typename T>
+std::string realToString(T value, int minDigits, int maxDigits) {
+    char buffer[64];
+    for (int digits = minDigits; digits <= maxDigits; ++digits) {
+        std::snprintf(buffer, sizeof buffer, "%.*g", digits, static_cast<double>(value));
+        if (static_cast<T>(std::strtod(buffer, nullptr)) == value) break;
+    }
+    return buffer;
+}
+
+}  // namespace
+
+SettingsStore* SettingsStore::getInstance() {
+    static SettingsStore* instance = new SettingsStore();
+    return instance;
+}
+
+SettingsStore::SettingsStore() = default;
+
+SettingsStore::~SettingsStore() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    closeDbLocked();
+}
+
+bool SettingsStore::open(const std::string& path) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    closeDbLocked();
+    cache_.clear();
+    failed_ = false;
+    if (path.empty()) {
+        log("SettingsStore: empty path; values are kept in memory only");
+        failed_ = true;
+        return false;
+    }
+    failed_ = !openLocked(path);
+    return !failed_;
+}
+
+void SettingsStore::close() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    closeDbLocked();
+    cache_.clear();
+    failed_ = false;
+    loggedMemoryOnly_ = false;
+}
+
+bool SettingsStore::isOpen() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return db_ != nullptr;
+}
+
+std::string SettingsStore::getPath() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return db_ != nullptr ? path_ : std::string();
+}
+
+bool SettingsStore::ensureOpenLocked() {
+    if (db_ != nullptr) return true;
+    if (failed_) return false;
+    const std::string dir = FileUtils::getInstance()->getWritablePath();
+    if (dir.empty()) {
+        // Tried again on the next use: the writable directory may be set later.
+        if (!loggedMemoryOnly_) {
+            log("SettingsStore: no writable directory yet; values are kept in memory until there is one");
+            loggedMemoryOnly_ = true;
+        }
+        return false;
+    }
+    failed_ = !openLocked(dir + kDefaultFileName);
+    return !failed_;
+}
+
+bool SettingsStore::openLocked(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    if (slash != std::string::npos && slash > 0) {
+        FileUtils::getInstance()->createDirectory(path.substr(0, slash));
+    }
+
+    int rc = tryOpenLocked(path);
+    if (rc != SQLITE_OK && isUnusableFile(rc) && pathExists(path)) {
+        const std::string aside = path + ".corrupt";
+        if (std::rename(path.c_str(), aside.c_str()) == 0) {
+            // A log left beside the bad file belongs to it, not to the fresh store.
+            std::rename((path + "-wal").c_str(), (aside + "-wal").c_str());
+            std::remove((path + "-shm").c_str());
+            log("SettingsStore: %s is not a usable database (%s); moved it to %s and started a fresh store",
+                path.c_str(), sqlite3_errstr(rc), aside.c_str());
+            rc = tryOpenLocked(path);
+        }
+    }
+    if (rc != SQLITE_OK) {
+        log("SettingsStore: cannot open %s (%s); values are kept in memory only", path.c_str(),
+            sqlite3_errstr(rc));
+        return false;
+    }
+
+    // Values set while there was no file are written now; they are newer than
+    // what the file held.
+    for (auto& entry : cache_) {
+        if (!entry.second.saved) entry.second.saved = writeLocked(entry.first, entry.second.value);
+    }
+    return true;
+}
+
+int SettingsStore::tryOpenLocked(const std::string& path) {
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    sqlite3_stmt* upsert = nullptr;
+    sqlite3_stmt* remove = nullptr;
+    sqlite3_stmt* select = nullptr;
+    std::unordered_map<std::string, Entry> loaded;
+
+    const auto fail = [&](int code) {
+        sqlite3_finalize(select);
+        sqlite3_finalize(upsert);
+        sqlite3_finalize(remove);
+        sqlite3_close(db);
+        return code;
+    };
+    if (rc != SQLITE_OK) return fail(db != nullptr ? sqlite3_extended_errcode(db) : rc);
+    sqlite3_extended_result_codes(db, 1);
+    // Rides out a previous run of the game that is still letting go of the file.
+    sqlite3_busy_timeout(db, 500);
+
+    rc = sqlite3_exec(db, kSetupPragmas, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return fail(rc);
+
+    // journal_mode answers with the mode in force; anything but WAL (a file
+    // system without shared memory, say) falls back to a synced rollback
+    // journal, which is durable too, only slower.
+    rc = sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL;", -1, &select, nullptr);
+    if (rc != SQLITE_OK) return fail(rc);
+    rc = sqlite3_step(select);
+    if (rc != SQLITE_ROW) return fail(rc == SQLITE_DONE ? SQLITE_ERROR : rc);
+    const unsigned char* mode = sqlite3_column_text(select, 0);
+    const bool wal = mode != nullptr && std::strcmp(reinterpret_cast<const char*>(mode), "wal") == 0;
+    sqlite3_finalize(select);
+    select = nullptr;
+
+    char pragmas[128];
+    std::snprintf(pragmas, sizeof pragmas, "PRAGMA synchronous=%s; PRAGMA mmap_size=%lld;",
+                  wal ? "NORMAL" : "FULL", static_cast<long long>(kMmapBytes));
+    rc = sqlite3_exec(db, pragmas, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return fail(rc);
+    rc = sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return fail(rc);
+
+    if ((rc = sqlite3_prepare_v2(db, kUpsert, -1, &upsert, nullptr)) != SQLITE_OK) return fail(rc);
+    if ((rc = sqlite3_prepare_v2(db, kDelete, -1, &remove, nullptr)) != SQLITE_OK) return fail(rc);
+    if ((rc = sqlite3_prepare_v2(db, kSelectAll, -1, &select, nullptr)) != SQLITE_OK) return fail(rc);
+
+    // Reading every row also walks the whole table, so a damaged page shows
+    // up here rather than in the middle of play.
+    while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
+        const char* keyText = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
+        std::string key(keyText != nullptr ? keyText : "",
+                        static_cast<size_t>(sqlite3_column_bytes(select, 0)));
+        const int columnType = sqlite3_column_type(select, 2);
+        Entry entry;
+        entry.saved = true;
+        Value& v = entry.value;
+        switch (sqlite3_column_int(select, 1)) {
+            case Value::kBool:
+                v.type = Value::kBool;
+                v.b = sqlite3_column_int64(select, 2) != 0;
+                break;
+            case Value::kInt:
+                v.type = Value::kInt;
+                v.i = clampToInt(sqlite3_column_int64(select, 2));
+                break;
+            case Value::kFloat:
+                // SQLite keeps a NaN as NULL.
+                v.type = Value::kFloat;
+                v.f = columnType == SQLITE_NULL ? std::numeric_limits<float>::quiet_NaN()
+                                                : realToFloat(sqlite3_column_double(select, 2));
+                break;
+            case Value::kDouble:
+                v.type = Value::kDouble;
+                v.d = columnType == SQLITE_NULL ? std::numeric_limits<double>::quiet_NaN()
+                                                : sqlite3_column_double(select, 2);
+                break;
+            case Value::kString: {
+                v.type = Value::kString;
+                const char* text = reinterpret_cast<const char*>(sqlite3_column_text(select, 2));
+                v.s.assign(text != nullptr ? text : "", static_cast<size_t>(sqlite3_column_bytes(select, 2)));
+                break;
+            }
+            default:
+                // A row this code did not write: take the column's own type.
+                if (columnType == SQLITE_INTEGER) {
+                    v.type = Value::kInt;
+                    v.i = clampToInt(sqlite3_column_int64(select, 2));
+                } else if (columnType == SQLITE_FLOAT) {
+                    v.type = Value::kDouble;
+                    v.d = sqlite3_column_double(select, 2);
+                } else if (columnType == SQLITE_NULL) {
+                    continue;
+                } else {
+                    v.type = Value::kString;
+                    const char* text = reinterpret_cast<const char*>(sqlite3_column_text(select, 2));
+                    v.s.assign(text != nullptr ? text : "",
+                               static_cast<size_t>(sqlite3_column_bytes(select, 2)));
+                }
+                break;
+        }
+        loaded[std::move(key)] = std::move(entry);
+    }
+    if (rc != SQLITE_DONE) return fail(rc);
+    sqlite3_finalize(select);
+
+    db_ = db;
+    upsert_ = upsert;
+    delete_ = remove;
+    path_ = path;
+    // Unsaved values in memory are newer than the file's.
+    for (auto& row : loaded) {
+        auto it = cache_.find(row.first);
+        if (it == cache_.end() || it->second.saved) cache_[row.first] = std::move(row.second);
+    }
+    return SQLITE_OK;
+}
+
+void SettingsStore::closeDbLocked() {
+    sqlite3_finalize(upsert_);
+    sqlite3_finalize(delete_);
+    upsert_ = nullptr;
+    delete_ = nullptr;
+    if (db_ != nullptr) sqlite3_close(db_);
+    db_ = nullptr;
+    path_.clear();
+}
+
+bool SettingsStore::writeLocked(const std::string& key, const Value& value) {
+    if (db_ == nullptr) return false;
+    sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    sqlite3_bind_int(upsert_, 2, value.type);
+    switch (value.type) {
+        case Value::kBool:
+            sqlite3_bind_int(upsert_, 3, value.b ? 1 : 0);
+            break;
+        case Value::kInt:
+            sqlite3_bind_int(upsert_, 3, value.i);
+            break;
+        case Value::kFloat:
+            sqlite3_bind_double(upsert_, 3, value.f);
+            break;
+        case Value::kDouble:
+            sqlite3_bind_double(upsert_, 3, value.d);
+            break;
+        case Value::kString:
+            sqlite3_bind_text(upsert_, 3, value.s.data(), static_cast<int>(value.s.size()), SQLITE_STATIC);
+            break;
+    }
+    const int rc = sqlite3_step(upsert_);
+    sqlite3_reset(upsert_);
+    sqlite3_clear_bindings(upsert_);
+    if (rc != SQLITE_DONE) {
+        log("SettingsStore: cannot store \"%s\": %s", key.c_str(), sqlite3_errstr(rc));
+        return false;
+    }
+    return true;
+}
+
+bool SettingsStore::setLocked(const std::string& key, const Value& value) {
+    if (key.size() > static_cast<size_t>(INT_MAX) ||
+        (value.type == Value::kString && value.s.size() > static_cast<size_t>(INT_MAX))) {
+        log("SettingsStore: value for a key of %zu bytes is too large to store", key.size());
+        return false;
+    }
+    ensureOpenLocked();
+    Entry& entry = cache_[key];
+    entry.value = value;
+    entry.saved = writeLocked(key, value);
+    return entry.saved;
+}
+
+const Value* SettingsStore::findLocked(const std::string& key) const {
+    const auto it = cache_.find(key);
+    return it == cache_.end() ? nullptr : &it->second.value;
+}
+
+bool SettingsStore::getBoolForKey(const std::string& key, bool defaultValue) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ensureOpenLocked();
+    const Value* v = findLocked(key);
+    if (v == nullptr) return defaultValue;
+    if (v->type == Value::kBool) return v->b;
+    if (v->type == Value::kString) {
+        if (equalsIgnoreCase(trim(v->s), "true")) return true;
+        if (equalsIgnoreCase(trim(v->s), "false")) return false;
+    }
+    double d = 0.0;
+    if (!asReal(*v, &d) || std::isnan(d)) return defaultValue;
+    return d != 0.0;
+}
+
+int SettingsStore::getIntegerForKey(const std::string& key, int defaultValue) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ensureOpenLocked();
+    const Value* v = findLocked(key);
+    if (v == nullptr) return defaultValue;
+    if (v->type == Value::kInt) return v->i;
+    if (v->type == Value::kString) {
+        long long n = 0;
+        if (parseInteger(v->s, &n)) return clampToInt(n);
+    }
+    double d = 0.0;
+    int out = defaultValue;
+    if (!asReal(*v, &d) || !realToInt(d, &out)) return defaultValue;
+    return out;
+}
+
+float SettingsStore::getFloatForKey(const std::string& key, float defaultValue) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ensureOpenLocked();
+    const Value* v = findLocked(key);
+    if (v == nullptr) return defaultValue;
+    if (v->type == Value::kFloat) return v->f;
+    double d = 0.0;
+    return asReal(*v, &d) ? realToFloat(d) : defaultValue;
+}
+
+double SettingsStore::getDoubleForKey(const std::string& key, double defaultValue) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ensureOpenLocked();
+    const Value* v = findLocked(key);
+    if (v == nullptr) return defaultValue;
+    double d = 0.0;
+    return asReal(*v, &d) ? d : defaultValue;
+}
+
+std::string SettingsStore::getStringForKey(const std::string& key, const std::string& defaultValue) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ensureOpenLocked();
+    const Value* v = findLocked(key);
+    if (v == nullptr) return defaultValue;
+    switch (v->type) {
+        case Value::kBool:
+            return v->b ? "true" : "false";
+        case Value::kInt:
+            return std::to_string(v->i);
+        case Value::kFloat:
+            return realToString(v->f, 6, 9);
+        case Value::kDouble:
+            return realToString(v->d, 15, 17);
+        case Value::kString:
+            return v->s;
+    }
+    return defaultValue;
+}
+
+bool SettingsStore::setBoolForKey(const std::string& key, bool value) {
+    Value v;
+    v.type = Value::kBool;
+    v.b = value;
+    std::lock_guard<std::mutex> lock(mutex_);
+    return setLocked(key, v);
+}
+
+bool SettingsStore::setIntegerForKey(const std::string& key, int value) {
+    Value v;
+    v.type = Value::kInt;
+    v.i = value;
+    std::lock_guard<std::mutex> lock(mutex_);
+    return setLocked(key, v);
+}
+
+bool SettingsStore::setFloatForKey(const std::string& key, float value) {
+    Value v;
+    v.type = Value::kFloat;
+    v.f = value;
+    std::lock_guard<std::mutex> lock(mutex_);
+    return setLocked(key, v);
+}
+
+bool SettingsStore::setDoubleForKey(const std::string& key, double value) {
+    Value v;
+    v.type = Value::kDouble;
+    v.d = value;
+    std::lock_guard<std::mutex> lock(mutex_);
+    return setLocked(key, v);
+}
+
+bool SettingsStore::setStringForKey(const std::string& key, const std::string& value) {
+    Value v;
+    v.type = Value::kString;
+    v.s = value;
+    std::lock_guard<std::mutex> lock(mutex_);
+    return setLocked(key, v);
+}
+
+bool SettingsStore::hasKey(const std::string& key) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ensureOpenLocked();
+    return cache_.count(key) != 0;
+}
+
+bool SettingsStore::removeKey(const std::string& key) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ensureOpenLocked();
+    cache_.erase(key);
+    if (db_ == nullptr) return false;
+    sqlite3_bind_text(delete_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    const int rc = sqlite3_step(delete_);
+    sqlite3_reset(delete_);
+    sqlite3_clear_bindings(delete_);
+    if (rc != SQLITE_DONE) {
+        log("SettingsStore: cannot remove \"%s\": %s", key.c_str(), sqlite3_errstr(rc));
+        return false;
+    }
+    return true;
+}
+
+std::vector<std::pair<std::string, Value>> SettingsStore::allValues() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ensureOpenLocked();
+    std::vector<std::pair<std::string, Value>> out;
+    out.reserve(cache_.size());
+    for (const auto& entry : cache_) out.emplace_back(entry.first, entry.second.value);
+    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return out;
+}
+
+bool SettingsStore::getValue(const std::string& key, Value* out) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ensureOpenLocked();
+    const Value* v = findLocked(key);
+    if (v == nullptr) return false;
+    if (out != nullptr) *out = *v;
+    return true;
+}
+
+}  // namespace engine

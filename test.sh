@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything with AddressSanitizer and
+# UndefinedBehaviorSanitizer, runs every test, then builds and runs the
+# network tests again under ThreadSanitizer. Benchmarks are built, not run.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+scripts/setup
+
+jobs=$(nproc)
+export TZ=UTC
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRB_SANITIZE=address,undefined >/dev/null
+cmake --build build-asan -j "$jobs"
+ctest --test-dir build-asan -j "$jobs" --output-on-failure --timeout 900
+
+export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRB_SANITIZE=thread -DRB_BENCH=OFF >/dev/null
+cmake --build build-tsan -j "$jobs" --target engine_net_tests
+ctest --test-dir build-tsan -j "$jobs" -L net --output-on-failure --timeout 900
