@@ -1,0 +1,43 @@
+// The native functions the Java side calls back, by their full exported name
+// ("Java_cn_kelpmoor_toolkit_AdmobLibrary_onRewardedAdViewed"). The real
+// exported JNI functions and the host's driver (`native NAME ARG...`) both
+// go through here, so they reach the same handlers. Main thread only.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/java/JavaValue.h"
+
+namespace engine {
+
+class NativeCallbacks {
+public:
+    using Handler = std::function<void(const JavaArgs& args)>;
+
+    static NativeCallbacks* getInstance();
+
+    // Registers (or replaces) a callback taking arguments of the given kinds.
+    void add(const std::string& exportedName, std::vector<JavaValue::Kind> argumentKinds, Handler handler);
+    void remove(const std::string& exportedName);
+    bool has(const std::string& exportedName) const;
+    // False for an unknown name.
+    bool argumentKinds(const std::string& exportedName, std::vector<JavaValue::Kind>* out) const;
+
+    // Runs the callback. False (and nothing runs) for an unknown name or
+    // arguments whose count or kinds differ from the registration.
+    bool invoke(const std::string& exportedName, const JavaArgs& args);
+
+    std::vector<std::string> names() const;
+
+private:
+    struct Entry {
+        std::vector<JavaValue::Kind> kinds;
+        Handler handler;
+    };
+    std::map<std::string, Entry> entries_;
+};
+
+}  // namespace engine
