@@ -18,5 +18,5 @@ ctest --test-dir build-asan -j "$jobs" --output-on-failure --timeout 900
 
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRB_SANITIZE=thread -DRB_BENCH=OFF >/dev/null
-cmake --build build-tsan -j "$jobs" --target engine_net_tests
+cmake --build build-tsan -j "$jobs" --target engine_net_tests tools_content_server_tests
 ctest --test-dir build-tsan -j "$jobs" -L net --output-on-failure --timeout 900
