@@ -37,7 +37,7 @@ public:
     virtual void setEffectsVolume(float volume) = 0;  // 0..1
 
     // Once per frame with the frame's dt.
-    virtual void update(float dt) = 0;
+    virtual void update(double dt) = 0;
 };
 
 }  // namespace engine

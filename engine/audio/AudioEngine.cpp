@@ -78,7 +78,9 @@ void AudioEngine::setMusicPosition(double seconds) {
     backend_->setMusicPosition(seconds);
 }
 
-double AudioEngine::getMusicPosition() const { return backend_->getMusicState().position; }
+double AudioEngine::getMusicPosition() const {
+    return backend_->getMusicState().position;
+}
 
 void AudioEngine::preloadEffect(const std::string& file) {
     record({"preloadEffect", file, false, 0.0});
@@ -90,9 +92,13 @@ unsigned AudioEngine::playEffect(const std::string& file, bool loop, float pitch
     return backend_->playEffect(file, loop, pitch, pan, gain);
 }
 
-void AudioEngine::stopEffect(unsigned id) { backend_->stopEffect(id); }
+void AudioEngine::stopEffect(unsigned id) {
+    backend_->stopEffect(id);
+}
 
-void AudioEngine::stopAllEffects() { backend_->stopAllEffects(); }
+void AudioEngine::stopAllEffects() {
+    backend_->stopAllEffects();
+}
 
 void AudioEngine::setEffectsVolume(float volume) {
     effectsVolume_ = clampVolume(volume);
@@ -100,7 +106,9 @@ void AudioEngine::setEffectsVolume(float volume) {
     backend_->setEffectsVolume(effectsVolume_);
 }
 
-void AudioEngine::update(float dt) { backend_->update(dt); }
+void AudioEngine::update(double dt) {
+    backend_->update(dt);
+}
 
 std::vector<AudioEvent> AudioEngine::takeEvents() {
     std::vector<AudioEvent> out;

@@ -51,8 +51,10 @@ public:
     float getEffectsVolume() const { return effectsVolume_; }
     void setEffectsVolume(float volume);
 
-    // Called by the Director once per frame.
-    void update(float dt);
+    // Called by the Director once per frame with the frame's length in
+    // seconds (a double, so that the null backend's position stays frames ×
+    // dt like the clock).
+    void update(double dt);
 
     // The events since the last call, oldest first.
     std::vector<AudioEvent> takeEvents();

@@ -21,10 +21,13 @@ void NullAudioBackend::pauseMusic() {
     if (music_.playing) music_.paused = true;
 }
 
-void NullAudioBackend::resumeMusic() { music_.paused = false; }
+void NullAudioBackend::resumeMusic() {
+    music_.paused = false;
+}
 
 void NullAudioBackend::setMusicPosition(double seconds) {
-    if (!music_.file.empty()) music_.position = seconds < 0 ? 0.0 : seconds;
+    // Only a started track (playing or paused) has a position to move.
+    if (music_.playing) music_.position = seconds < 0 ? 0.0 : seconds;
 }
 
 unsigned NullAudioBackend::playEffect(const std::string&, bool loop, float, float, float) {
@@ -34,7 +37,7 @@ unsigned NullAudioBackend::playEffect(const std::string&, bool loop, float, floa
     return id;
 }
 
-void NullAudioBackend::update(float dt) {
+void NullAudioBackend::update(double dt) {
     if (music_.playing && !music_.paused) music_.position += dt;
 }
 

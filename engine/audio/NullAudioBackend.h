@@ -27,7 +27,7 @@ public:
     void stopAllEffects() override { loopingEffects_.clear(); }
     void setEffectsVolume(float) override {}
 
-    void update(float dt) override;
+    void update(double dt) override;
 
     // Looping effects still playing (one-shot effects end at once).
     size_t loopingEffectCount() const { return loopingEffects_.size(); }

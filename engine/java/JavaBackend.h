@@ -16,8 +16,8 @@ public:
     // class `className` ("cn/kelpmoor/toolkit/FunctionLibrary"). False when
     // the class or method does not exist; otherwise *result holds the answer
     // (of the signature's result kind, or convertible to it).
-    virtual bool callStatic(const std::string& className, const std::string& method, const std::string& signature,
-                            const JavaArgs& args, JavaValue* result) = 0;
+    virtual bool callStatic(const std::string& className, const std::string& method,
+                            const std::string& signature, const JavaArgs& args, JavaValue* result) = 0;
 };
 
 }  // namespace engine

@@ -1,7 +1,7 @@
 // Every call into the app's Java classes: static methods by class, name and
 // JNI signature. A method that cannot be found answers its result type's
-// default (false, 0, 0.0f, ""). The backend is the host's simulated Java side
-// unless the real JNI one is installed.
+// default (false, 0, 0.0f, ""). The backend is the simulated Java side
+// (SimulatedJava) unless another one, such as real JNI, is installed.
 //
 //   JavaBridge::call<void>("cn/kelpmoor/toolkit/FunctionLibrary", "addNoticfy", 90);   // "(I)V"
 //   bool loaded = JavaBridge::call<bool>(kAdmob, "isRewardedAdLoaded");                // "()Z"
@@ -24,14 +24,22 @@ public:
     static void setBackend(std::unique_ptr<JavaBackend> backend);
     static JavaBackend* getBackend();
 
-    // The answer converted to the signature's result kind; the kind's default
-    // for a missing method or a malformed signature.
+    // The answer converted to the signature's result kind. The kind's default
+    // (logged, nothing called) for an unsupported signature or arguments
+    // whose count or kinds differ from it; the default, unlogged, for a
+    // missing class or method. *found, when given, tells whether the method
+    // was found and called (for callers whose fallback is not the default).
     static JavaValue callStatic(const std::string& className, const std::string& method,
-                                const std::string& signature, const JavaArgs& args);
+                                const std::string& signature, const JavaArgs& args, bool* found = nullptr);
 
-    static void callStaticVoid(const std::string& c, const std::string& m, const std::string& sig, const JavaArgs& a);
-    static bool callStaticBool(const std::string& c, const std::string& m, const std::string& sig, const JavaArgs& a);
-    static int callStaticInt(const std::string& c, const std::string& m, const std::string& sig, const JavaArgs& a);
+    // The same for a known result type; a signature with another result type
+    // calls nothing and answers the default.
+    static void callStaticVoid(const std::string& c, const std::string& m, const std::string& sig,
+                               const JavaArgs& a);
+    static bool callStaticBool(const std::string& c, const std::string& m, const std::string& sig,
+                               const JavaArgs& a);
+    static int callStaticInt(const std::string& c, const std::string& m, const std::string& sig,
+                             const JavaArgs& a);
     static long long callStaticLong(const std::string& c, const std::string& m, const std::string& sig,
                                     const JavaArgs& a);
     static float callStaticFloat(const std::string& c, const std::string& m, const std::string& sig,
@@ -39,11 +47,13 @@ public:
     static std::string callStaticString(const std::string& c, const std::string& m, const std::string& sig,
                                         const JavaArgs& a);
 
-    // The signature follows from the C++ types: bool Z, int I, long long J,
-    // float F, strings Ljava/lang/String;, void V.
+    // The signature follows from the C++ types: bool Z, int I, long long (and
+    // long) J, float F, std::string and C strings Ljava/lang/String;, void V.
+    // Other types do not compile.
     template <typename R, typename... Args>
     static R call(const std::string& className, const std::string& method, const Args&... args) {
-        const std::string signature = "(" + (std::string() + ... + kindSignature<Args>()) + ")" + kindSignature<R>();
+        const std::string signature =
+            "(" + (std::string() + ... + kindSignature<Args>()) + ")" + kindSignature<R>();
         const JavaValue result = callStatic(className, method, signature, JavaArgs{toValue(args)...});
         return fromValue<R>(result);
     }
@@ -57,15 +67,22 @@ private:
     template <typename T>
     static constexpr JavaValue::Kind kindOf() {
         using U = std::decay_t<T>;
-        if constexpr (std::is_same_v<U, void>) return JavaValue::Kind::Void;
-        else if constexpr (std::is_same_v<U, bool>) return JavaValue::Kind::Bool;
-        else if constexpr (std::is_same_v<U, int>) return JavaValue::Kind::Int;
-        else if constexpr (std::is_same_v<U, long long> || std::is_same_v<U, long>) return JavaValue::Kind::Long;
-        else if constexpr (std::is_same_v<U, float>) return JavaValue::Kind::Float;
-        else if constexpr (std::is_same_v<U, std::string> || std::is_same_v<U, const char*> ||
-                           std::is_same_v<U, char*>)
+        if constexpr (std::is_same_v<U, void>) {
+            return JavaValue::Kind::Void;
+        } else if constexpr (std::is_same_v<U, bool>) {
+            return JavaValue::Kind::Bool;
+        } else if constexpr (std::is_same_v<U, int>) {
+            return JavaValue::Kind::Int;
+        } else if constexpr (std::is_same_v<U, long long> || std::is_same_v<U, long>) {
+            return JavaValue::Kind::Long;
+        } else if constexpr (std::is_same_v<U, float>) {
+            return JavaValue::Kind::Float;
+        } else if constexpr (std::is_same_v<U, std::string> || std::is_same_v<U, const char*> ||
+                             std::is_same_v<U, char*>) {
             return JavaValue::Kind::String;
-        else static_assert(sizeof(U) == 0, "no Java type for this C++ type");
+        } else {
+            static_assert(sizeof(U) == 0, "no Java type for this C++ type");
+        }
     }
 
     static JavaValue toValue(bool v) { return JavaValue::ofBool(v); }

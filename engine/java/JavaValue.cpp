@@ -1,9 +1,46 @@
 #include "engine/java/JavaValue.h"
 
 #include <cerrno>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace engine {
+namespace {
+
+// The shortest decimal text that reads back to the same float.
+std::string floatText(float f) {
+    if (std::isnan(f)) return "NaN";
+    if (std::isinf(f)) return f > 0 ? "Infinity" : "-Infinity";
+    char buf[32];
+    for (int precision = 1; precision <= 9; ++precision) {
+        std::snprintf(buf, sizeof buf, "%.*g", precision, static_cast<double>(f));
+        if (std::strtof(buf, nullptr) == f) break;
+    }
+    return buf;
+}
+
+bool parseWhole(const std::string& s, long long* out) {
+    if (s.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    const long long n = std::strtoll(s.c_str(), &end, 10);
+    if (errno != 0 || end != s.c_str() + s.size()) return false;
+    *out = n;
+    return true;
+}
+
+bool parseReal(const std::string& s, double* out) {
+    if (s.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    const double d = std::strtod(s.c_str(), &end);
+    if (errno != 0 || end != s.c_str() + s.size()) return false;
+    *out = d;
+    return true;
+}
+
+}  // namespace
 
 JavaValue JavaValue::defaultOf(Kind kind) {
     JavaValue v;
@@ -11,59 +48,136 @@ JavaValue JavaValue::defaultOf(Kind kind) {
     return v;
 }
 
-JavaValue JavaValue::as(Kind target) const {
-    if (kind == target) return *this;
-    double number = 0.0;
-    bool numeric = true;
-    switch (kind) {
-        case Kind::Bool: number = b ? 1.0 : 0.0; break;
-        case Kind::Int: number = i; break;
-        case Kind::Long: number = static_cast<double>(l); break;
-        case Kind::Float: number = f; break;
-        case Kind::String: {
-            if (target == Kind::Bool && (s == "true" || s == "false")) return ofBool(s == "true");
-            errno = 0;
-            char* end = nullptr;
-            number = std::strtod(s.c_str(), &end);
-            numeric = !s.empty() && errno == 0 && end == s.c_str() + s.size();
-            break;
-        }
-        case Kind::Void: numeric = false; break;
+bool JavaValue::convert(Kind target, JavaValue* out) const {
+    if (kind == target) {
+        *out = *this;
+        return true;
     }
+    if (kind == Kind::Void || target == Kind::Void) return false;
+
     if (target == Kind::String) {
         switch (kind) {
-            case Kind::Bool: return ofString(b ? "true" : "false");
-            case Kind::Int: return ofString(std::to_string(i));
-            case Kind::Long: return ofString(std::to_string(l));
-            case Kind::Float: return ofString(std::to_string(f));
-            default: return defaultOf(target);
+            case Kind::Bool:
+                *out = ofString(b ? "true" : "false");
+                return true;
+            case Kind::Int:
+                *out = ofString(std::to_string(i));
+                return true;
+            case Kind::Long:
+                *out = ofString(std::to_string(l));
+                return true;
+            case Kind::Float:
+                *out = ofString(floatText(f));
+                return true;
+            default:
+                return false;
         }
     }
-    if (!numeric) return defaultOf(target);
-    switch (target) {
-        case Kind::Bool: return ofBool(number != 0.0);
+
+    // Whole numbers stay exact; reals go through double.
+    bool whole = true;
+    long long n = 0;
+    double d = 0.0;
+    switch (kind) {
+        case Kind::Bool:
+            n = b ? 1 : 0;
+            break;
         case Kind::Int:
-            if (number >= -2147483648.0 && number <= 2147483647.0) return ofInt(static_cast<int>(number));
-            return defaultOf(target);
+            n = i;
+            break;
         case Kind::Long:
-            if (kind == Kind::Int) return ofLong(i);
-            if (number >= -9.2e18 && number <= 9.2e18) return ofLong(static_cast<long long>(number));
-            return defaultOf(target);
-        case Kind::Float: return ofFloat(static_cast<float>(number));
-        default: return defaultOf(target);
+            n = l;
+            break;
+        case Kind::Float:
+            whole = false;
+            d = f;
+            break;
+        case Kind::String:
+            if (target == Kind::Bool && (s == "true" || s == "false")) {
+                *out = ofBool(s == "true");
+                return true;
+            }
+            if (!parseWhole(s, &n)) {
+                whole = false;
+                if (!parseReal(s, &d)) return false;
+            }
+            break;
+        default:
+            return false;
     }
+    if (!whole) {
+        if (target == Kind::Float) {
+            *out = ofFloat(static_cast<float>(d));
+            return true;
+        }
+        if (target == Kind::Bool) {
+            if (std::isnan(d)) return false;
+            *out = ofBool(d != 0.0);
+            return true;
+        }
+        // Towards zero, as Java's (int) and (long) casts do; out of range fails.
+        if (!(d > -9223372036854775808.0 && d < 9223372036854775808.0)) return false;
+        n = static_cast<long long>(d);
+    }
+    switch (target) {
+        case Kind::Bool:
+            *out = ofBool(n != 0);
+            return true;
+        case Kind::Int:
+            if (n < -2147483648LL || n > 2147483647LL) return false;
+            *out = ofInt(static_cast<int>(n));
+            return true;
+        case Kind::Long:
+            *out = ofLong(n);
+            return true;
+        case Kind::Float:
+            *out = ofFloat(static_cast<float>(n));
+            return true;
+        default:
+            return false;
+    }
+}
+
+JavaValue JavaValue::as(Kind target) const {
+    JavaValue out;
+    if (!convert(target, &out)) return defaultOf(target);
+    return out;
 }
 
 const char* JavaValue::signatureOf(Kind kind) {
     switch (kind) {
-        case Kind::Void: return "V";
-        case Kind::Bool: return "Z";
-        case Kind::Int: return "I";
-        case Kind::Long: return "J";
-        case Kind::Float: return "F";
-        case Kind::String: return "Ljava/lang/String;";
+        case Kind::Void:
+            return "V";
+        case Kind::Bool:
+            return "Z";
+        case Kind::Int:
+            return "I";
+        case Kind::Long:
+            return "J";
+        case Kind::Float:
+            return "F";
+        case Kind::String:
+            return "Ljava/lang/String;";
     }
     return "V";
+}
+
+const char* JavaValue::nameOf(Kind kind) {
+    switch (kind) {
+        case Kind::Void:
+            return "void";
+        case Kind::Bool:
+            return "boolean";
+        case Kind::Int:
+            return "int";
+        case Kind::Long:
+            return "long";
+        case Kind::Float:
+            return "float";
+        case Kind::String:
+            return "String";
+    }
+    return "void";
 }
 
 bool JavaValue::parseSignature(const std::string& signature, std::vector<Kind>* arguments, Kind* result) {
@@ -72,13 +186,24 @@ bool JavaValue::parseSignature(const std::string& signature, std::vector<Kind>* 
     size_t i = 1;
     auto readType = [&](Kind* out, bool allowVoid) -> bool {
         if (i >= signature.size()) return false;
-        const char c = signature[i];
         static const std::string kString = "Ljava/lang/String;";
-        switch (c) {
-            case 'Z': *out = Kind::Bool; ++i; return true;
-            case 'I': *out = Kind::Int; ++i; return true;
-            case 'J': *out = Kind::Long; ++i; return true;
-            case 'F': *out = Kind::Float; ++i; return true;
+        switch (signature[i]) {
+            case 'Z':
+                *out = Kind::Bool;
+                ++i;
+                return true;
+            case 'I':
+                *out = Kind::Int;
+                ++i;
+                return true;
+            case 'J':
+                *out = Kind::Long;
+                ++i;
+                return true;
+            case 'F':
+                *out = Kind::Float;
+                ++i;
+                return true;
             case 'V':
                 if (!allowVoid) return false;
                 *out = Kind::Void;
@@ -89,7 +214,8 @@ bool JavaValue::parseSignature(const std::string& signature, std::vector<Kind>* 
                 *out = Kind::String;
                 i += kString.size();
                 return true;
-            default: return false;
+            default:
+                return false;
         }
     };
     while (i < signature.size() && signature[i] != ')') {

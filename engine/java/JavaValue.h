@@ -51,12 +51,19 @@ struct JavaValue {
 
     // The default of a kind: false, 0, 0.0f, "".
     static JavaValue defaultOf(Kind kind);
-    // This value as another kind: numbers and booleans into each other,
-    // strings parsed when they hold a number; otherwise that kind's default.
+    // This value as another kind. Numbers and booleans convert into each
+    // other (reals towards zero into int and long), anything into String as
+    // text, and a String holding "true"/"false" or a number into that kind.
+    // False (and *out untouched) for void, text that is not such a value, or
+    // a number outside an int's range.
+    bool convert(Kind kind, JavaValue* out) const;
+    // The same, with the kind's default when it does not convert.
     JavaValue as(Kind kind) const;
 
     // The JNI type letter(s): V Z I J F Ljava/lang/String;
     static const char* signatureOf(Kind kind);
+    // The Java name: void, boolean, int, long, float, String.
+    static const char* nameOf(Kind kind);
     // Reads a method signature such as "(ZI)V". False for anything else
     // (unsupported types included).
     static bool parseSignature(const std::string& signature, std::vector<Kind>* arguments, Kind* result);

@@ -7,16 +7,26 @@ NativeCallbacks* NativeCallbacks::getInstance() {
     return instance;
 }
 
-void NativeCallbacks::add(const std::string& exportedName, std::vector<JavaValue::Kind> argumentKinds,
+bool NativeCallbacks::add(const std::string& exportedName, std::vector<JavaValue::Kind> argumentKinds,
                           Handler handler) {
+    if (exportedName.empty()) return false;
+    for (JavaValue::Kind kind : argumentKinds) {
+        if (kind == JavaValue::Kind::Void) return false;
+    }
     entries_[exportedName] = Entry{std::move(argumentKinds), std::move(handler)};
+    return true;
 }
 
-void NativeCallbacks::remove(const std::string& exportedName) { entries_.erase(exportedName); }
+void NativeCallbacks::remove(const std::string& exportedName) {
+    entries_.erase(exportedName);
+}
 
-bool NativeCallbacks::has(const std::string& exportedName) const { return entries_.count(exportedName) != 0; }
+bool NativeCallbacks::has(const std::string& exportedName) const {
+    return entries_.count(exportedName) != 0;
+}
 
-bool NativeCallbacks::argumentKinds(const std::string& exportedName, std::vector<JavaValue::Kind>* out) const {
+bool NativeCallbacks::argumentKinds(const std::string& exportedName,
+                                    std::vector<JavaValue::Kind>* out) const {
     auto it = entries_.find(exportedName);
     if (it == entries_.end()) return false;
     *out = it->second.kinds;

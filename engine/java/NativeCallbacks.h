@@ -1,7 +1,9 @@
 // The native functions the Java side calls back, by their full exported name
 // ("Java_cn_kelpmoor_toolkit_AdmobLibrary_onRewardedAdViewed"). The real
 // exported JNI functions and the host's driver (`native NAME ARG...`) both
-// go through here, so they reach the same handlers. Main thread only.
+// go through here, so they reach the same handlers: a JNI shim converts its
+// jboolean/jint/jstring arguments to JavaValues and calls invoke(). Main
+// thread only.
 #pragma once
 
 #include <functional>
@@ -20,7 +22,8 @@ public:
     static NativeCallbacks* getInstance();
 
     // Registers (or replaces) a callback taking arguments of the given kinds.
-    void add(const std::string& exportedName, std::vector<JavaValue::Kind> argumentKinds, Handler handler);
+    // False (nothing registered) for an empty name or a void argument kind.
+    bool add(const std::string& exportedName, std::vector<JavaValue::Kind> argumentKinds, Handler handler);
     void remove(const std::string& exportedName);
     bool has(const std::string& exportedName) const;
     // False for an unknown name.
