@@ -1,0 +1,24 @@
+// Blinks a node: `times` hide-and-show cycles over the duration. Stopping it
+// restores the visibility it had when it started.
+#pragma once
+
+#include "engine/actions/ActionInterval.h"
+
+namespace engine {
+
+class Blink : public ActionInterval {
+public:
+    static Blink* create(float duration, int times);
+
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void update(float t) override;
+
+private:
+    Blink(float duration, int times) : ActionInterval(duration), times_(times < 1 ? 1 : times) {}
+
+    int times_;
+    bool originalVisible_ = true;
+};
+
+}  // namespace engine

@@ -1,0 +1,29 @@
+// An action with a duration. It keeps the time fed to it, so that when it
+// ends mid-frame the leftover time can flow into what follows (the next
+// action of a sequence, the next round of a repeat).
+#pragma once
+
+#include "engine/actions/Action.h"
+
+namespace engine {
+
+class FiniteTimeAction : public Action {
+public:
+    // Durations and elapsed times compare with this tolerance (seconds).
+    static constexpr double kTolerance = 1e-6;
+
+    float getDuration() const { return static_cast<float>(duration_); }
+    double getElapsed() const { return elapsed_; }
+    // Time fed beyond the duration once done (0 before).
+    double getLeftover() const;
+
+    void startWithTarget(Node* target) override;
+
+protected:
+    explicit FiniteTimeAction(double duration) : duration_(duration < 0.0 ? 0.0 : duration) {}
+
+    double duration_;
+    double elapsed_ = 0.0;
+};
+
+}  // namespace engine

@@ -1,0 +1,17 @@
+// Hides its node.
+#pragma once
+
+#include "engine/actions/ActionInstant.h"
+
+namespace engine {
+
+class Hide : public ActionInstant {
+public:
+    static Hide* create();
+    void update(float t) override;
+
+private:
+    Hide() = default;
+};
+
+}  // namespace engine

@@ -1,0 +1,27 @@
+#include "engine/actions/MoveBy.h"
+
+#include "engine/scene/Node.h"
+
+namespace engine {
+
+MoveBy* MoveBy::create(float duration, const Vec2& delta) {
+    auto* a = new MoveBy(duration, delta);
+    a->autorelease();
+    return a;
+}
+
+void MoveBy::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    startPosition_ = previousPosition_ = target->getPosition();
+}
+
+void MoveBy::update(float t) {
+    if (!target_) return;
+    // Carry over whatever moved the node since the last step.
+    startPosition_ += target_->getPosition() - previousPosition_;
+    const Vec2 position = startPosition_ + delta_ * t;
+    target_->setPosition(position);
+    previousPosition_ = position;
+}
+
+}  // namespace engine

@@ -1,0 +1,19 @@
+// Removes its node from the parent (with cleanup by default).
+#pragma once
+
+#include "engine/actions/ActionInstant.h"
+
+namespace engine {
+
+class RemoveSelf : public ActionInstant {
+public:
+    static RemoveSelf* create(bool cleanup = true);
+    void update(float t) override;
+
+private:
+    explicit RemoveSelf(bool cleanup) : cleanup_(cleanup) {}
+
+    bool cleanup_;
+};
+
+}  // namespace engine

@@ -1,0 +1,33 @@
+// Runs an action a number of times; each round starts afresh and the
+// leftover time of one round flows into the next.
+#pragma once
+
+#include "engine/actions/ActionInterval.h"
+#include "engine/base/RefPtr.h"
+
+namespace engine {
+
+class Repeat : public ActionInterval {
+public:
+    // Null for a null action.
+    static Repeat* create(FiniteTimeAction* action, unsigned int times);
+
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void step(float dt) override;
+    void update(float t) override;
+    bool isDone() const override { return done_ >= times_; }
+
+    FiniteTimeAction* getInnerAction() const { return inner_.get(); }
+
+private:
+    Repeat(FiniteTimeAction* action, unsigned int times)
+        : ActionInterval(static_cast<double>(action->getDuration()) * times), inner_(action), times_(times) {}
+
+    RefPtr<FiniteTimeAction> inner_;
+    unsigned int times_;
+    unsigned int done_ = 0;
+    bool innerRunning_ = false;
+};
+
+}  // namespace engine

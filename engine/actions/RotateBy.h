@@ -1,0 +1,27 @@
+// Turns a node by an angle (degrees, clockwise) over a duration; the 3D form
+// turns about the x, y and z axes.
+#pragma once
+
+#include "engine/actions/ActionInterval.h"
+#include "engine/base/Vec3.h"
+
+namespace engine {
+
+class RotateBy : public ActionInterval {
+public:
+    static RotateBy* create(float duration, float degrees);
+    static RotateBy* create(float duration, const Vec3& degrees);
+
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+
+private:
+    RotateBy(float duration, const Vec3& degrees, bool is3D)
+        : ActionInterval(duration), delta_(degrees), is3D_(is3D) {}
+
+    Vec3 delta_;
+    Vec3 start_;
+    bool is3D_;
+};
+
+}  // namespace engine

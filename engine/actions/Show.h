@@ -1,0 +1,17 @@
+// Makes its node visible.
+#pragma once
+
+#include "engine/actions/ActionInstant.h"
+
+namespace engine {
+
+class Show : public ActionInstant {
+public:
+    static Show* create();
+    void update(float t) override;
+
+private:
+    Show() = default;
+};
+
+}  // namespace engine

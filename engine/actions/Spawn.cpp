@@ -1,0 +1,61 @@
+#include "engine/actions/Spawn.h"
+
+#include <algorithm>
+
+namespace engine {
+
+Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
+    std::vector<RefPtr<FiniteTimeAction>> kept;
+    double duration = 0.0;
+    for (FiniteTimeAction* a : actions) {
+        if (!a) continue;
+        kept.emplace_back(a);
+        duration = std::max(duration, static_cast<double>(a->getDuration()));
+    }
+    auto* s = new Spawn(std::move(kept), duration);
+    s->autorelease();
+    return s;
+}
+
+void Spawn::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    for (size_t i = 0; i < actions_.size(); ++i) {
+        actions_[i]->startWithTarget(target);
+        running_[i] = true;
+    }
+}
+
+void Spawn::stop() {
+    for (size_t i = 0; i < actions_.size(); ++i) {
+        if (running_[i]) {
+            running_[i] = false;
+            actions_[i]->stop();
+        }
+    }
+    ActionInterval::stop();
+}
+
+bool Spawn::isDone() const {
+    return std::none_of(running_.begin(), running_.end(), [](bool r) { return r; });
+}
+
+void Spawn::step(float dt) {
+    elapsed_ += dt;
+    for (size_t i = 0; i < actions_.size() && target_; ++i) {
+        if (!running_[i]) continue;
+        FiniteTimeAction* a = actions_[i].get();
+        a->step(dt);
+        if (!target_) return;
+        if (a->isDone()) {
+            running_[i] = false;
+            a->stop();
+        }
+    }
+}
+
+void Spawn::update(float t) {
+    const double wanted = t * duration_;
+    if (wanted > elapsed_) step(static_cast<float>(wanted - elapsed_));
+}
+
+}  // namespace engine

@@ -1,0 +1,33 @@
+// Runs actions side by side; done when the longest is.
+#pragma once
+
+#include <vector>
+
+#include "engine/actions/ActionInterval.h"
+#include "engine/base/RefPtr.h"
+
+namespace engine {
+
+class Spawn : public ActionInterval {
+public:
+    static Spawn* create(const std::vector<FiniteTimeAction*>& actions);
+    template <class... Rest>
+    static Spawn* create(FiniteTimeAction* first, Rest... rest) {
+        return create(std::vector<FiniteTimeAction*>{first, rest...});
+    }
+
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void step(float dt) override;
+    void update(float t) override;
+    bool isDone() const override;
+
+private:
+    Spawn(std::vector<RefPtr<FiniteTimeAction>> actions, double duration)
+        : ActionInterval(duration), actions_(std::move(actions)), running_(actions_.size(), false) {}
+
+    std::vector<RefPtr<FiniteTimeAction>> actions_;
+    std::vector<bool> running_;
+};
+
+}  // namespace engine

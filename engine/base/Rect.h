@@ -1,0 +1,54 @@
+// An axis-aligned rectangle: origin (bottom-left corner) and size.
+#pragma once
+
+#include "engine/base/Size.h"
+#include "engine/base/Vec2.h"
+
+namespace engine {
+
+struct Rect {
+    Vec2 origin;
+    Size size;
+
+    constexpr Rect() = default;
+    constexpr Rect(float x, float y, float w, float h) : origin(x, y), size(w, h) {}
+    constexpr Rect(const Vec2& o, const Size& s) : origin(o), size(s) {}
+
+    constexpr float getMinX() const { return origin.x; }
+    constexpr float getMidX() const { return origin.x + size.width * 0.5f; }
+    constexpr float getMaxX() const { return origin.x + size.width; }
+    constexpr float getMinY() const { return origin.y; }
+    constexpr float getMidY() const { return origin.y + size.height * 0.5f; }
+    constexpr float getMaxY() const { return origin.y + size.height; }
+
+    // Edges count as inside.
+    constexpr bool containsPoint(const Vec2& p) const {
+        return p.x >= getMinX() && p.x <= getMaxX() && p.y >= getMinY() && p.y <= getMaxY();
+    }
+    // Rectangles that only touch along an edge intersect.
+    constexpr bool intersectsRect(const Rect& r) const {
+        return !(getMaxX() < r.getMinX() || r.getMaxX() < getMinX() || getMaxY() < r.getMinY() ||
+                 r.getMaxY() < getMinY());
+    }
+    constexpr bool intersects(const Rect& r) const { return intersectsRect(r); }
+    // The smallest rectangle holding both.
+    Rect unionWithRect(const Rect& r) const;
+
+    constexpr bool equals(const Rect& r) const { return origin == r.origin && size == r.size; }
+    constexpr bool operator==(const Rect& r) const { return equals(r); }
+    constexpr bool operator!=(const Rect& r) const { return !equals(r); }
+
+    static const Rect ZERO;
+};
+
+inline constexpr Rect Rect::ZERO{0.0f, 0.0f, 0.0f, 0.0f};
+
+inline Rect Rect::unionWithRect(const Rect& r) const {
+    const float minX = getMinX() < r.getMinX() ? getMinX() : r.getMinX();
+    const float minY = getMinY() < r.getMinY() ? getMinY() : r.getMinY();
+    const float maxX = getMaxX() > r.getMaxX() ? getMaxX() : r.getMaxX();
+    const float maxY = getMaxY() > r.getMaxY() ? getMaxY() : r.getMaxY();
+    return Rect(minX, minY, maxX - minX, maxY - minY);
+}
+
+}  // namespace engine

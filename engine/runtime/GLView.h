@@ -1,0 +1,67 @@
+// The view the game is shown in: its frame size in pixels (the window or the
+// phone screen) and the design resolution the game lays itself out in, with
+// the policy that maps one onto the other. It draws nothing itself; a
+// renderer reads the viewport from it.
+#pragma once
+
+#include <string>
+
+#include "engine/base/Rect.h"
+#include "engine/base/Ref.h"
+#include "engine/base/Size.h"
+#include "engine/base/Vec2.h"
+#include "engine/runtime/GLContextAttrs.h"
+#include "engine/runtime/ResolutionPolicy.h"
+
+namespace engine {
+
+class GLView : public Ref {
+public:
+    static GLView* create(const std::string& name);
+    static GLView* createWithFrameSize(const std::string& name, const Size& frameSize);
+
+    // Attributes for the next context to be made (set by the application's
+    // initGLContextAttrs hook before the view exists).
+    static void setGLContextAttrs(const GLContextAttrs& attrs);
+    static GLContextAttrs getGLContextAttrs();
+
+    const std::string& getViewName() const { return name_; }
+
+    const Size& getFrameSize() const { return frameSize_; }
+    void setFrameSize(float width, float height);
+
+    // Without a design resolution the design size is the frame size.
+    void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
+    const Size& getDesignResolutionSize() const { return designSize_; }
+    ResolutionPolicy getResolutionPolicy() const { return policy_; }
+
+    // Frame pixels per design point.
+    float getScaleX() const { return scaleX_; }
+    float getScaleY() const { return scaleY_; }
+    // Where the design area lies in the frame, in pixels from the bottom-left.
+    const Rect& getViewPortRect() const { return viewPort_; }
+    // The part of the design area that is on screen.
+    Size getVisibleSize() const;
+    Vec2 getVisibleOrigin() const;
+
+    // Frame pixels with the origin at the top-left (as windows report them)
+    // to design points (origin bottom-left, y up).
+    Vec2 convertFramePointToDesign(const Vec2& framePixels) const;
+    // The same for frame pixels with the origin at the bottom-left.
+    Vec2 convertFramePointBottomLeftToDesign(const Vec2& framePixels) const;
+
+private:
+    explicit GLView(const std::string& name) : name_(name) {}
+    void updateDesignResolution();
+
+    std::string name_;
+    Size frameSize_;
+    Size requestedDesignSize_;
+    Size designSize_;
+    ResolutionPolicy policy_ = ResolutionPolicy::UNKNOWN;
+    float scaleX_ = 1.0f;
+    float scaleY_ = 1.0f;
+    Rect viewPort_;
+};
+
+}  // namespace engine

@@ -1,0 +1,45 @@
+#include "engine/scene/LayerColor.h"
+
+#include "engine/runtime/Director.h"
+
+namespace engine {
+
+LayerColor* LayerColor::create() {
+    auto* layer = new LayerColor();
+    if (!layer->init()) {
+        delete layer;
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+LayerColor* LayerColor::create(const Color4B& color) {
+    const Size win = Director::getInstance()->getWinSize();
+    return create(color, win.width, win.height);
+}
+
+LayerColor* LayerColor::create(const Color4B& color, float width, float height) {
+    auto* layer = new LayerColor();
+    if (!layer->initWithColor(color, width, height)) {
+        delete layer;
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+bool LayerColor::init() {
+    const Size win = Director::getInstance()->getWinSize();
+    return initWithColor(Color4B(0, 0, 0, 0), win.width, win.height);
+}
+
+bool LayerColor::initWithColor(const Color4B& color, float width, float height) {
+    if (!Layer::init()) return false;
+    setColor(color.rgb());
+    setOpacity(color.a);
+    setContentSize(Size(width, height));
+    return true;
+}
+
+}  // namespace engine
