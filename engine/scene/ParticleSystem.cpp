@@ -1,0 +1,241 @@
+#include "engine/scene/ParticleSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/assets/PlistParser.h"
+#include "engine/assets/Texture2D.h"
+#include "engine/assets/TextureCache.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+
+namespace engine {
+namespace {
+
+constexpr double kTolerance = 1e-6;  // seconds, as for action durations
+constexpr float kPi = 3.14159265358979323846f;
+
+using Value = PlistParser::Value;
+
+float number(const Value& dict, const char* key, float def = 0.0f) {
+    const Value* v = dict.find(key);
+    return v ? v->asFloat(def) : def;
+}
+
+// The first of two spellings present in the file.
+float number(const Value& dict, const char* key, const char* altKey) {
+    return dict.find(key) ? number(dict, key) : number(dict, altKey);
+}
+
+ParticleSystem::Color4F color(const Value& dict, const std::string& prefix) {
+    return {number(dict, (prefix + "Red").c_str()), number(dict, (prefix + "Green").c_str()),
+            number(dict, (prefix + "Blue").c_str()), number(dict, (prefix + "Alpha").c_str())};
+}
+
+float clamp01(float v) {
+    return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+}
+
+uint8_t toByte(float v) {
+    return static_cast<uint8_t>(std::lround(clamp01(v) * 255.0f));
+}
+
+}  // namespace
+
+Color4B ParticleSystem::Particle::getColor4B() const {
+    return {toByte(color.r), toByte(color.g), toByte(color.b), toByte(color.a)};
+}
+
+ParticleSystem::ParticleSystem() = default;
+ParticleSystem::~ParticleSystem() = default;
+
+ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
+    auto* ps = new ParticleSystem();
+    if (!ps->initWithFile(plistFile)) {
+        delete ps;
+        return nullptr;
+    }
+    ps->autorelease();
+    return ps;
+}
+
+bool ParticleSystem::initWithFile(const std::string& plistFile) {
+    if (!init()) return false;
+    Value root;
+    if (!PlistParser::parseFile(plistFile, &root)) return false;  // logged by the parser
+    if (!root.isDict() || !root.find("maxParticles")) {
+        log("ParticleSystem: '%s' is not a particle file", plistFile.c_str());
+        return false;
+    }
+    file_ = plistFile;
+
+    maxParticles_ = std::max(0, root["maxParticles"].asInt());
+    duration_ = number(root, "duration", DURATION_INFINITY);
+    if (duration_ < 0.0f) duration_ = DURATION_INFINITY;
+    life_ = number(root, "particleLifespan");
+    lifeVar_ = number(root, "particleLifespanVariance");
+    angle_ = number(root, "angle");
+    angleVar_ = number(root, "angleVariance");
+    speed_ = number(root, "speed");
+    speedVar_ = number(root, "speedVariance");
+    gravity_ = Vec2(number(root, "gravityx"), number(root, "gravityy"));
+    radialAccel_ = number(root, "radialAcceleration");
+    radialAccelVar_ = number(root, "radialAccelerationVariance", "radialAccelVariance");
+    tangentialAccel_ = number(root, "tangentialAcceleration");
+    tangentialAccelVar_ = number(root, "tangentialAccelerationVariance", "tangentialAccelVariance");
+    positionVar_ = Vec2(number(root, "sourcePositionVariancex"), number(root, "sourcePositionVariancey"));
+    startSize_ = number(root, "startParticleSize");
+    startSizeVar_ = number(root, "startParticleSizeVariance");
+    endSize_ = number(root, "finishParticleSize");
+    endSizeVar_ = number(root, "finishParticleSizeVariance");
+    startSpin_ = number(root, "rotationStart");
+    startSpinVar_ = number(root, "rotationStartVariance");
+    endSpin_ = number(root, "rotationEnd");
+    endSpinVar_ = number(root, "rotationEndVariance");
+    startColor_ = color(root, "startColor");
+    startColorVar_ = color(root, "startColorVariance");
+    endColor_ = color(root, "finishColor");
+    endColorVar_ = color(root, "finishColorVariance");
+    blendFunc_.src = static_cast<uint32_t>(root["blendFuncSource"].asInt(BlendFunc::SRC_ALPHA));
+    blendFunc_.dst =
+        static_cast<uint32_t>(root["blendFuncDestination"].asInt(BlendFunc::ONE_MINUS_SRC_ALPHA));
+    // Emitter types other than gravity are simulated as gravity.
+    emissionRate_ = life_ > 0.0f ? static_cast<float>(maxParticles_) / life_ : 0.0f;
+    particles_.reserve(static_cast<size_t>(maxParticles_));
+
+    const std::string texture = root["textureFileName"].asString();
+    if (!texture.empty()) {
+        const size_t slash = plistFile.find_last_of('/');
+        const std::string folder =
+            slash == std::string::npos ? std::string() : plistFile.substr(0, slash + 1);
+        setTexture(folder + texture);
+    }
+    return true;
+}
+
+bool ParticleSystem::setTexture(const std::string& file) {
+    Texture2D* texture = TextureCache::getInstance()->addImage(file);  // logs when missing
+    if (!texture) return false;
+    setTexture(texture);
+    textureFile_ = file;
+    return true;
+}
+
+void ParticleSystem::setTexture(Texture2D* texture) {
+    texture_ = texture;
+    textureFile_ = texture ? texture->getFileName() : std::string();
+}
+
+void ParticleSystem::setTotalParticles(int count) {
+    maxParticles_ = std::max(0, count);
+    if (particles_.size() > static_cast<size_t>(maxParticles_)) particles_.resize(maxParticles_);
+}
+
+void ParticleSystem::stopSystem() {
+    emitting_ = false;
+    emitCounter_ = 0.0;
+}
+
+void ParticleSystem::resetSystem() {
+    emitting_ = true;
+    elapsed_ = 0.0;
+    emitCounter_ = 0.0;
+    particles_.clear();
+}
+
+void ParticleSystem::onEnter() {
+    Node::onEnter();
+    scheduleUpdate();  // again after a clean-up; a second request is ignored
+}
+
+float ParticleSystem::spread() {
+    Random* r = random_ ? random_ : Random::getInstance();
+    return static_cast<float>(r->real() * 2.0 - 1.0);
+}
+
+void ParticleSystem::emitParticle() {
+    Particle p;
+    p.timeToLive = std::max(0.0f, life_ + lifeVar_ * spread());
+    p.position = Vec2(positionVar_.x * spread(), positionVar_.y * spread());
+
+    const Color4F start{clamp01(startColor_.r + startColorVar_.r * spread()),
+                        clamp01(startColor_.g + startColorVar_.g * spread()),
+                        clamp01(startColor_.b + startColorVar_.b * spread()),
+                        clamp01(startColor_.a + startColorVar_.a * spread())};
+    const Color4F end{
+        clamp01(endColor_.r + endColorVar_.r * spread()), clamp01(endColor_.g + endColorVar_.g * spread()),
+        clamp01(endColor_.b + endColorVar_.b * spread()), clamp01(endColor_.a + endColorVar_.a * spread())};
+    const float inv = p.timeToLive > 0.0f ? 1.0f / p.timeToLive : 0.0f;
+    p.color = start;
+    p.deltaColor = {(end.r - start.r) * inv, (end.g - start.g) * inv, (end.b - start.b) * inv,
+                    (end.a - start.a) * inv};
+
+    const float startSize = std::max(0.0f, startSize_ + startSizeVar_ * spread());
+    p.size = startSize;
+    if (endSize_ != START_SIZE_EQUAL_TO_END_SIZE) {
+        const float endSize = std::max(0.0f, endSize_ + endSizeVar_ * spread());
+        p.deltaSize = (endSize - startSize) * inv;
+    }
+
+    const float startSpin = startSpin_ + startSpinVar_ * spread();
+    const float endSpin = endSpin_ + endSpinVar_ * spread();
+    p.rotation = startSpin;
+    p.deltaRotation = (endSpin - startSpin) * inv;
+
+    const float radians = (angle_ + angleVar_ * spread()) * kPi / 180.0f;
+    const float speed = speed_ + speedVar_ * spread();
+    p.direction = Vec2(std::cos(radians), std::sin(radians)) * speed;
+    p.radialAccel = radialAccel_ + radialAccelVar_ * spread();
+    p.tangentialAccel = tangentialAccel_ + tangentialAccelVar_ * spread();
+    particles_.push_back(p);
+}
+
+void ParticleSystem::update(float dt) {
+    // Removing itself from its parent may drop the last outside reference.
+    RefPtr<Node> keep(this);
+
+    if (emitting_ && emissionRate_ > 0.0f) {
+        const double interval = 1.0 / emissionRate_;
+        const auto cap = static_cast<size_t>(maxParticles_);
+        if (particles_.size() < cap) emitCounter_ += dt;
+        while (particles_.size() < cap && emitCounter_ + kTolerance >= interval) {
+            emitParticle();
+            emitCounter_ -= interval;
+        }
+        if (particles_.size() >= cap) emitCounter_ = std::min(emitCounter_, interval);
+    }
+    if (emitting_) {
+        elapsed_ += dt;
+        if (duration_ >= 0.0f && elapsed_ + kTolerance >= duration_) stopSystem();
+    }
+
+    for (size_t i = 0; i < particles_.size();) {
+        Particle& p = particles_[i];
+        p.timeToLive -= dt;
+        if (p.timeToLive <= 0.0f) {
+            p = particles_.back();
+            particles_.pop_back();
+            continue;
+        }
+        Vec2 radial;
+        if (p.position.x != 0.0f || p.position.y != 0.0f) radial = p.position / p.position.length();
+        const Vec2 tangential = Vec2(-radial.y, radial.x) * p.tangentialAccel;
+        const Vec2 accel = radial * p.radialAccel + tangential + gravity_;
+        p.direction += accel * dt;
+        p.position += p.direction * dt;
+        p.color.r += p.deltaColor.r * dt;
+        p.color.g += p.deltaColor.g * dt;
+        p.color.b += p.deltaColor.b * dt;
+        p.color.a += p.deltaColor.a * dt;
+        p.size = std::max(0.0f, p.size + p.deltaSize * dt);
+        p.rotation += p.deltaRotation * dt;
+        ++i;
+    }
+
+    if (autoRemoveOnFinish_ && !emitting_ && particles_.empty() && getParent()) {
+        unscheduleUpdate();
+        removeFromParent();
+    }
+}
+
+}  // namespace engine

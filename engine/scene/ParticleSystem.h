@@ -1,0 +1,153 @@
+// A particle emitter read from a property-list particle file (gravity mode).
+//
+// The simulation runs in the node's per-frame update while the node is on
+// stage: particles are emitted at maxParticles / particleLifespan per second
+// (never more than maxParticles alive), each with its life, start position
+// (the emitter's centre plus the position variance), direction (angle and
+// speed), radial and tangential acceleration, size, colour and rotation
+// drawn once at birth and then eased linearly to their finish values over
+// its life. Every variance v spreads a value uniformly over ±v, drawn from
+// the engine's Random, so a seed reproduces a run.
+//
+// Particles live in the node's own space: the emitter's centre is the node's
+// origin and the node's position, scale and rotation apply to all of them.
+//
+// A finite system (duration ≥ 0) stops emitting once its duration has passed;
+// with auto-remove on, it removes itself from its parent as soon as it has
+// stopped and no particle is alive.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/base/BlendFunc.h"
+#include "engine/base/Color4B.h"
+#include "engine/base/RefPtr.h"
+#include "engine/scene/Node.h"
+
+namespace engine {
+
+class Random;
+class Texture2D;
+
+class ParticleSystem : public Node {
+public:
+    static constexpr float DURATION_INFINITY = -1.0f;
+    // A finish size of -1 keeps the start size.
+    static constexpr float START_SIZE_EQUAL_TO_END_SIZE = -1.0f;
+
+    struct Color4F {
+        float r = 0.0f;
+        float g = 0.0f;
+        float b = 0.0f;
+        float a = 0.0f;
+    };
+
+    struct Particle {
+        Vec2 position;   // node space
+        Vec2 direction;  // velocity, points per second
+        Color4F color;   // 0..1
+        Color4F deltaColor;
+        float size = 0.0f;
+        float deltaSize = 0.0f;
+        float rotation = 0.0f;  // degrees, clockwise
+        float deltaRotation = 0.0f;
+        float timeToLive = 0.0f;
+        float radialAccel = 0.0f;
+        float tangentialAccel = 0.0f;
+
+        Color4B getColor4B() const;
+    };
+
+    // Null (with one log line) when the file is missing or not a particle
+    // dictionary.
+    static ParticleSystem* create(const std::string& plistFile);
+
+    virtual bool initWithFile(const std::string& plistFile);
+
+    // Emission.
+    void stopSystem();
+    // Starts again from the beginning; living particles are dropped.
+    void resetSystem();
+    // True while emitting. (Node::isActive tells whether the node is live on
+    // stage; call it as Node::isActive() on a particle system.)
+    bool isActive() const { return emitting_; }
+    size_t getParticleCount() const { return particles_.size(); }
+    const std::vector<Particle>& getParticles() const { return particles_; }
+
+    void setAutoRemoveOnFinish(bool autoRemove) { autoRemoveOnFinish_ = autoRemove; }
+    bool isAutoRemoveOnFinish() const { return autoRemoveOnFinish_; }
+
+    // Settings (from the file; may be changed afterwards).
+    float getDuration() const { return duration_; }
+    void setDuration(float seconds) { duration_ = seconds; }
+    int getTotalParticles() const { return maxParticles_; }
+    void setTotalParticles(int count);
+    float getEmissionRate() const { return emissionRate_; }
+    void setEmissionRate(float perSecond) { emissionRate_ = perSecond < 0.0f ? 0.0f : perSecond; }
+    float getLife() const { return life_; }
+    const Vec2& getGravity() const { return gravity_; }
+    void setGravity(const Vec2& gravity) { gravity_ = gravity; }
+    // Elapsed emission time since the start or the last reset.
+    float getElapsed() const { return static_cast<float>(elapsed_); }
+
+    // The particle picture: the file named in the particle file (relative to
+    // its folder), or another one. False (keeping the current one) when the
+    // file cannot be found.
+    bool setTexture(const std::string& file);
+    void setTexture(Texture2D* texture);
+    Texture2D* getTexture() const { return texture_.get(); }
+    const std::string& getTextureFile() const { return textureFile_; }
+    void setBlendFunc(const BlendFunc& blend) { blendFunc_ = blend; }
+    const BlendFunc& getBlendFunc() const { return blendFunc_; }
+
+    // Draws come from this generator (default: the engine-wide one). Not owned.
+    void setRandom(Random* random) { random_ = random; }
+
+    const std::string& getFile() const { return file_; }
+    std::string inspectImage() const override { return file_; }
+
+    void onEnter() override;
+    void update(float dt) override;
+
+    ~ParticleSystem() override;
+
+protected:
+    ParticleSystem();
+
+private:
+    void emitParticle();
+    float spread();  // uniform in [-1, 1)
+
+    std::string file_;
+    std::string textureFile_;
+    RefPtr<Texture2D> texture_;
+    BlendFunc blendFunc_ = BlendFunc::ALPHA_NON_PREMULTIPLIED;
+    Random* random_ = nullptr;
+
+    // Settings.
+    int maxParticles_ = 0;
+    float duration_ = DURATION_INFINITY;
+    float life_ = 0.0f, lifeVar_ = 0.0f;
+    float angle_ = 0.0f, angleVar_ = 0.0f;
+    float speed_ = 0.0f, speedVar_ = 0.0f;
+    Vec2 gravity_;
+    float radialAccel_ = 0.0f, radialAccelVar_ = 0.0f;
+    float tangentialAccel_ = 0.0f, tangentialAccelVar_ = 0.0f;
+    Vec2 positionVar_;
+    float startSize_ = 0.0f, startSizeVar_ = 0.0f;
+    float endSize_ = 0.0f, endSizeVar_ = 0.0f;
+    float startSpin_ = 0.0f, startSpinVar_ = 0.0f;
+    float endSpin_ = 0.0f, endSpinVar_ = 0.0f;
+    Color4F startColor_, startColorVar_, endColor_, endColorVar_;
+    float emissionRate_ = 0.0f;
+
+    // State.
+    std::vector<Particle> particles_;
+    bool emitting_ = true;
+    double elapsed_ = 0.0;
+    double emitCounter_ = 0.0;
+    bool autoRemoveOnFinish_ = false;
+};
+
+}  // namespace engine
