@@ -1,0 +1,42 @@
+// The host's command line (see the driver documentation): parsed into one
+// plain struct, with the defaults filled from the environment.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace host {
+
+struct HostOptions {
+    bool headless = false;
+    bool headlessGiven = false;
+    std::string script;  // empty: none; "-": standard input
+    std::optional<long> frames;
+    bool autoplay = false;
+    std::string dataDir;
+    std::string resourcesDir;
+    int frameWidth = 360;
+    int frameHeight = 720;
+    std::string lang;  // two letters
+    std::optional<uint64_t> seed;
+    std::optional<double> clockEpoch;  // local time given with --clock, as epoch seconds
+    int memoryMb = 4096;
+    std::string ads = "viewed";
+    std::string contentUrl;
+    std::string cdnKey;
+    std::string timeUrl;
+    std::string screenshot;
+};
+
+// Parses argv. On failure returns false and sets *error to a message for
+// standard error. Environment defaults (data dir, language, CDN key) are
+// applied after parsing.
+bool parseHostOptions(const std::vector<std::string>& args, HostOptions* out, std::string* error);
+
+// The device language from the locale variables: the first set of LC_ALL,
+// LC_MESSAGES and LANG; "C", "POSIX" or none give "en".
+std::string languageFromEnvironment();
+
+}  // namespace host
