@@ -1,0 +1,54 @@
+#include "Classes/i18n/JsonArrayFile.h"
+
+#include <rapidjson/error/en.h>
+
+#include <cstring>
+#include <vector>
+
+#include "engine/assets/FileUtils.h"
+#include "engine/base/Log.h"
+
+namespace i18n {
+
+bool readJsonArrayFile(const std::string& path, rapidjson::Document* doc) {
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    if (!files->isFileExist(path)) return false;
+
+    std::vector<unsigned char> bytes;
+    if (!files->getContents(path, &bytes)) {
+        engine::log("language data: cannot read %s", path.c_str());
+        return false;
+    }
+    if (bytes.empty()) {
+        engine::log("language data: %s is empty", path.c_str());
+        return false;
+    }
+    // JSON text never holds a raw NUL; the parser treats one as the end of the
+    // input and would accept whatever came before it.
+    if (std::memchr(bytes.data(), 0, bytes.size()) != nullptr) {
+        engine::log("language data: %s is not text (NUL byte)", path.c_str());
+        return false;
+    }
+    doc->Parse<rapidjson::kParseIterativeFlag>(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (doc->HasParseError()) {
+        engine::log("language data: %s is malformed at offset %zu: %s", path.c_str(),
+                    static_cast<size_t>(doc->GetErrorOffset()),
+                    rapidjson::GetParseError_En(doc->GetParseError()));
+        return false;
+    }
+    if (!doc->IsArray()) {
+        engine::log("language data: %s is not a JSON array", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool getStringMember(const rapidjson::Value& object, const char* name, std::string* out) {
+    if (!object.IsObject()) return false;
+    auto it = object.FindMember(name);
+    if (it == object.MemberEnd() || !it->value.IsString()) return false;
+    out->assign(it->value.GetString(), it->value.GetStringLength());
+    return true;
+}
+
+}  // namespace i18n

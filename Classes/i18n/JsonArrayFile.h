@@ -1,0 +1,22 @@
+// Reading of the language data files that are JSON arrays of objects
+// ("data/language_support.json", "data/language.json").
+#pragma once
+
+#include <rapidjson/document.h>
+
+#include <string>
+
+namespace i18n {
+
+// Reads the whole file through FileUtils and parses it into *doc. False when
+// the file is missing or unreadable, holds a NUL byte, is not well-formed
+// JSON, or its root is not an array; each case but a missing file is logged.
+// The parser is iterative, so deep nesting cannot exhaust the stack.
+bool readJsonArrayFile(const std::string& path, rapidjson::Document* doc);
+
+// The member `name` of an object value when it is a string (embedded NULs
+// kept). False when the value is not an object or the member is absent or of
+// another type.
+bool getStringMember(const rapidjson::Value& object, const char* name, std::string* out);
+
+}  // namespace i18n

@@ -1,0 +1,40 @@
+// A text label that shows the translation of a key from the label table and
+// shows it again, in the new language, on every "notify_language" while the
+// label exists (on the stage or not). Font: the language font.
+#pragma once
+
+#include <string>
+
+#include "engine/base/Color3B.h"
+#include "engine/base/Size.h"
+#include "engine/scene/Label.h"
+
+class MultiLangLabelTTF : public engine::Label {
+public:
+    static MultiLangLabelTTF* create(const std::string& key, float fontSize, const engine::Size& dimensions,
+                                     engine::TextHAlignment hAlignment, engine::TextVAlignment vAlignment);
+    // No box, left and top alignment, the given colour.
+    static MultiLangLabelTTF* create(const std::string& key, float fontSize, const engine::Color3B& color);
+
+    // Sets the text, the font size, the box, the alignment and the font, in
+    // that order.
+    virtual bool initWithString(const std::string& text, const std::string& fontName, float fontSize,
+                                const engine::Size& dimensions, engine::TextHAlignment hAlignment,
+                                engine::TextVAlignment vAlignment);
+
+    // Takes a new key and shows its translation.
+    void updateView(const std::string& key);
+
+    virtual const std::string& getLocalStringKey() const { return localStringKey_; }
+    virtual void setLocalStringKey(const std::string& key) { localStringKey_ = key; }
+
+    ~MultiLangLabelTTF() override;
+
+protected:
+    MultiLangLabelTTF();
+
+private:
+    void onLanguageChanged();
+
+    std::string localStringKey_;
+};
