@@ -1,0 +1,177 @@
+#include "Classes/data/GCCsvHelper.h"
+
+#include <climits>
+#include <cstring>
+#include <string_view>
+
+#include "engine/assets/FileUtils.h"
+#include "engine/base/Log.h"
+
+namespace {
+
+const char kEmpty[] = "";
+
+// The quoted field starting at `index` (which holds a double quote): its
+// text runs to the next double quote, or to the end of the line, which is
+// logged. Returns the position after the closing quote, or the line length.
+size_t readQuoted(std::string_view line, size_t index, std::string& field) {
+    const size_t close = line.find('"', index + 1);
+    if (close == std::string_view::npos) {
+        field.assign(line.substr(index + 1));
+        engine::log("resoleve the line error: no pair quote, line:%s, field:%s, start index:%d",
+                    std::string(line).c_str(), field.c_str(), static_cast<int>(index));
+        return line.size();
+    }
+    field.assign(line.substr(index + 1, close - index - 1));
+    // The character after the closing quote is taken to be the separator.
+    return close + 1;
+}
+
+// The unquoted field starting at `index`: its text runs to the next
+// separator or the end of the line, whose position is returned.
+size_t readUnquoted(std::string_view line, size_t index, std::string_view separator, std::string& field) {
+    if (index >= line.size()) {
+        field.clear();
+        return line.size();
+    }
+    size_t end = std::string_view::npos;
+    if (separator.size() == 1) {
+        // Fields are short: a plain scan beats a library search call.
+        for (size_t i = index; i < line.size(); ++i) {
+            if (line[i] == separator[0]) {
+                end = i;
+                break;
+            }
+        }
+    } else if (!separator.empty()) {
+        end = line.find(separator, index);
+    }
+    if (end == std::string_view::npos) {
+        field.assign(line.substr(index));
+        return line.size();
+    }
+    field.assign(line.substr(index, end - index));
+    return end;
+}
+
+void splitLine(std::string_view line, std::string_view separator, std::vector<std::string>& fields) {
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    size_t pos = 0;
+    size_t previousEnd = 0;
+    while (previousEnd < line.size()) {
+        fields.emplace_back();
+        std::string& field = fields.back();
+        const size_t end = pos < line.size() && line[pos] == '"' ? readQuoted(line, pos, field)
+                                                                 : readUnquoted(line, pos, separator, field);
+        previousEnd = end;
+        pos = end + 1;
+    }
+}
+
+}  // namespace
+
+GCCsvHelper::GCCsvHelper() : separator(","), maxColumnCount(0) {}
+
+GCCsvHelper::~GCCsvHelper() = default;
+
+bool GCCsvHelper::openAndResolveFile(const char* fileName) {
+    rows.clear();
+    if (fileName == nullptr || fileName[0] == '\0') return false;
+
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    const std::string path = files->fullPathForFilename(fileName);
+    if (path.empty()) return false;
+    std::vector<unsigned char> data;
+    if (!files->getContents(path, &data) || data.empty()) return false;
+    // Field positions are ints; a table this large is not a table.
+    if (data.size() > static_cast<size_t>(INT_MAX)) {
+        engine::log("GCCsvHelper: %s is too large to read", fileName);
+        return false;
+    }
+
+    // The text ends at the file's end or at its first NUL byte.
+    const char* bytes = reinterpret_cast<const char*>(data.data());
+    const void* nul = std::memchr(bytes, '\0', data.size());
+    const size_t length = nul ? static_cast<size_t>(static_cast<const char*>(nul) - bytes) : data.size();
+    const std::string_view content(bytes, length);
+
+    // The lines as rowSplit cuts them, each split as fieldSplit does.
+    size_t fieldsHint = 8;
+    size_t pos = 0;
+    for (;;) {
+        const size_t start = content.find_first_not_of('\n', pos);
+        if (start == std::string_view::npos) break;
+        size_t end = content.find('\n', start);
+        if (end == std::string_view::npos) end = content.size();
+        std::vector<std::string> fields;
+        fields.reserve(fieldsHint);
+        splitLine(content.substr(start, end - start), separator, fields);
+        pos = end;
+        // A line holding only a carriage return is a blank line of a CR LF
+        // file; it makes no row, as blank lines of LF files make none.
+        if (fields.empty()) continue;
+        fieldsHint = fields.size();
+        if (static_cast<int>(fields.size()) > maxColumnCount)
+            maxColumnCount = static_cast<int>(fields.size());
+        rows.push_back(std::move(fields));
+    }
+    return true;
+}
+
+const char* GCCsvHelper::getData(unsigned int row, unsigned int column) const {
+    if (row >= rows.size()) return kEmpty;
+    if (maxColumnCount < 0 || column >= static_cast<unsigned int>(maxColumnCount)) return kEmpty;
+    const std::vector<std::string>& fields = rows[row];
+    if (column >= fields.size()) return kEmpty;
+    return fields[column].c_str();
+}
+
+void GCCsvHelper::rowSplit(std::vector<std::string>& out, const std::string& content, char delimiter) const {
+    size_t pos = 0;
+    for (;;) {
+        const size_t start = content.find_first_not_of(delimiter, pos);
+        if (start == std::string::npos) break;
+        const size_t end = content.find(delimiter, start);
+        if (end == std::string::npos) {
+            out.push_back(content.substr(start));
+            break;
+        }
+        out.push_back(content.substr(start, end - start));
+        pos = end;
+    }
+}
+
+void GCCsvHelper::fieldSplit(std::vector<std::string>& fields, std::string line) const {
+    splitLine(line, separator, fields);
+}
+
+int GCCsvHelper::getFieldWithQuoted(const std::string& line, std::string& field, int index) const {
+    field.clear();
+    if (index < 0 || static_cast<size_t>(index) >= line.size() || line[index] != '"') {
+        engine::log("start char is not quote when call %s", "getFieldWithQuoted");
+        return -1;
+    }
+    return static_cast<int>(readQuoted(line, static_cast<size_t>(index), field));
+}
+
+int GCCsvHelper::getFieldNoQuoted(const std::string& line, std::string& field, int index) const {
+    if (index < 0) index = static_cast<int>(line.size());
+    return static_cast<int>(readUnquoted(line, static_cast<size_t>(index), separator, field));
+}
+
+std::vector<std::string> split(std::string text, std::string delimiter) {
+    std::vector<std::string> pieces;
+    if (delimiter.empty()) {
+        pieces.push_back(std::move(text));
+        return pieces;
+    }
+    text += delimiter;
+    size_t i = 0;
+    while (i < text.size()) {
+        const size_t found = text.find(delimiter, i);
+        if (found == std::string::npos) break;
+        pieces.push_back(text.substr(i, found - i));
+        i = found + delimiter.size();
+    }
+    return pieces;
+}

@@ -1,0 +1,37 @@
+// Small scene helpers used by nearly every screen: relative positions, plain
+// sprites by frame or file name, the dimming mask behind dialogs, and the
+// side-by-side centring of an icon and a label.
+#pragma once
+
+#include <string>
+
+#include "engine/base/Vec2.h"
+
+namespace engine {
+class Node;
+class Sprite;
+}  // namespace engine
+
+// (fx x width, fy x height) of the node's content size, or of the window
+// when `node` is null.
+engine::Vec2 perVec(float fx, float fy, const engine::Node* node = nullptr);
+
+// A sprite of the sprite frame `name` when the frame cache has one, else of
+// the image file `name`; named `name`. Never null: an empty name, or a name
+// that is neither a frame nor a readable picture, gives an empty unnamed
+// sprite. `flag` is not used.
+engine::Sprite* ozk_CreateSprite(const std::string& name, bool flag = false);
+
+// The full-window dimming mask behind a dialog: "mask9.png" centred on the
+// window, covering it, at opacity 204 (80 %), added to `node` at z-order -1
+// (behind its other children). Callers may change its opacity and give it a
+// touch listener. The engine has no nine-slice sprite yet: the mask is the
+// picture stretched to the window, which looks the same for a flat mask.
+engine::Sprite* create_9scale_mask(engine::Node* node);
+
+// Centres `left` and `right` side by side in `parent` with `gap` between
+// them (widths times x scales): left is anchored at its middle-right, right
+// at its middle-left. Only x changes.
+void alignCenterOnlyPosX(engine::Node* parent, engine::Node* left, engine::Node* right, float gap);
+// The same, and both are put at half the parent's height.
+void alignCenterPosX(engine::Node* parent, engine::Node* left, engine::Node* right, float gap);
