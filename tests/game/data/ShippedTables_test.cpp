@@ -47,7 +47,7 @@ TEST_F(ShippedTables, SongsGunsSkinsAndRecommendations) {
     EXPECT_NE(data->getGunByID(13), nullptr);
     EXPECT_EQ(data->getCurGun(), 13);
     EXPECT_NE(data->getSkinByID(1), nullptr);
-    EXPECT_EQ(data->getCurSkinImage(1), "rhymblast2/wf1_pic_1.png");
+    EXPECT_EQ(data->getCurSkinImage(1), "rhymblast2/wf6_pic_1.png");
 
     ASSERT_GT(data->getRecCount(), 0);
     ASSERT_NE(data->getRecListByName("english"), nullptr);
