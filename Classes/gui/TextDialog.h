@@ -1,9 +1,7 @@
-// A short self-removing message bubble (the "coming soon" notice).
-//
-// Minimal version: it shows nothing yet and only removes itself three fade
-// times after setNodeString, as the finished bubble does; the panel, the
-// localized label and the fade and rise animations come with the rest of the
-// toolkit's overlays.
+// A short self-removing message bubble (the "coming soon" notice): a
+// nine-slice panel with a localized text that fades in while rising, stays,
+// and fades out while rising again; the dialog removes itself three fade
+// times after setNodeString.
 #pragma once
 
 #include <string>
@@ -11,17 +9,38 @@
 #include "engine/base/Rect.h"
 #include "engine/scene/Layer.h"
 
+namespace engine {
+class Node;
+}  // namespace engine
+
+class MultiLangLabelTTF;
+
 class TextDialog : public engine::Layer {
 public:
+    // Width of the text box; the height follows the text.
+    static constexpr float kTextWidth = 430.0f;
+
     static TextDialog* create();
 
-    // Background picture (nine-slice with `capInsets`), text key, rise
-    // distance, font size, fade and stay times in seconds, extra panel width
-    // and height, alignment (1 left, otherwise centred).
+    // Background picture (nine-slice with `capInsets`, the centre rectangle
+    // in picture pixels from the top-left), text key, rise distance, font
+    // size, fade and stay times in seconds, extra panel width and height
+    // around the text, alignment (1 left, otherwise centred). Shows the
+    // bubble at the window centre lowered by `rise`; a second call replaces
+    // the first bubble.
     void setNodeString(const std::string& background, const std::string& key, float rise, float fontSize,
                        float fade, float stay, const engine::Rect& capInsets, float padWidth, float padHeight,
                        int align);
 
+    // The panel (a nine-slice sprite, or a plain node when the background
+    // picture is missing) and its text; null before setNodeString.
+    engine::Node* getPanel() const { return panel_; }
+    MultiLangLabelTTF* getLabel() const { return label_; }
+
 protected:
     TextDialog() = default;
+
+private:
+    engine::Node* panel_ = nullptr;       // a child
+    MultiLangLabelTTF* label_ = nullptr;  // a child of the panel
 };

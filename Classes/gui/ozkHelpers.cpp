@@ -3,6 +3,7 @@
 #include "engine/assets/SpriteFrameCache.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Sprite.h"
 
 engine::Vec2 perVec(float fx, float fy, const engine::Node* node) {
@@ -24,21 +25,25 @@ engine::Sprite* ozk_CreateSprite(const std::string& name, bool /*flag*/) {
     return sprite;
 }
 
-engine::Sprite* create_9scale_mask(engine::Node* node) {
-    const engine::Size win = engine::Director::getInstance()->getWinSize();
-    engine::Sprite* mask = engine::Sprite::create("mask9.png");
-    if (mask == nullptr) mask = engine::Sprite::create();
+engine::Scale9Sprite* ozk_CreateWindowMask(uint8_t opacity) {
+    static const char* const kMask = "mask9.png";
+    engine::Scale9Sprite* mask =
+        engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(kMask) != nullptr
+            ? engine::Scale9Sprite::createWithSpriteFrameName(kMask)
+            : engine::Scale9Sprite::create(kMask);  // logs a missing picture
     if (mask == nullptr) return nullptr;
+    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    mask->setInsets(2.0f, 2.0f, 2.0f, 2.0f);
     mask->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
-    const engine::Size picture = mask->getContentSize();
-    if (picture.width > 0.0f && picture.height > 0.0f) {
-        mask->setScale(win.width / picture.width, win.height / picture.height);
-    } else {
-        mask->setContentSize(win);
-    }
+    mask->setContentSize(win);
     mask->setPosition(win.width / 2.0f, win.height / 2.0f);
-    mask->setOpacity(204);
-    if (node != nullptr) node->addChild(mask, -1);
+    mask->setOpacity(opacity);
+    return mask;
+}
+
+engine::Scale9Sprite* create_9scale_mask(engine::Node* node) {
+    engine::Scale9Sprite* mask = ozk_CreateWindowMask(204);
+    if (mask != nullptr && node != nullptr) node->addChild(mask, -1);
     return mask;
 }
 

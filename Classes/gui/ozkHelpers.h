@@ -3,12 +3,14 @@
 // side-by-side centring of an icon and a label.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "engine/base/Vec2.h"
 
 namespace engine {
 class Node;
+class Scale9Sprite;
 class Sprite;
 }  // namespace engine
 
@@ -22,12 +24,19 @@ engine::Vec2 perVec(float fx, float fy, const engine::Node* node = nullptr);
 // sprite. `flag` is not used.
 engine::Sprite* ozk_CreateSprite(const std::string& name, bool flag = false);
 
-// The full-window dimming mask behind a dialog: "mask9.png" centred on the
-// window, covering it, at opacity 204 (80 %), added to `node` at z-order -1
-// (behind its other children). Callers may change its opacity and give it a
-// touch listener. The engine has no nine-slice sprite yet: the mask is the
-// picture stretched to the window, which looks the same for a flat mask.
-engine::Sprite* create_9scale_mask(engine::Node* node);
+// The full-window dimming mask behind a dialog: a nine-slice "mask9.png"
+// (caps of 2 pixels on every side; the frame of that name when the frame
+// cache has one) centred on the window, covering it, at opacity 204 (80 %),
+// added to `node` (when given) at z-order -1, behind its other children.
+// Callers may change its opacity and give it a touch listener. Null, with a
+// log line, only when the packaged picture is missing.
+engine::Scale9Sprite* create_9scale_mask(engine::Node* node);
+
+// A window-sized nine-slice "mask9.png" with caps of 2 on every side,
+// anchored at its centre at the window centre, at `opacity`; not added
+// anywhere. Null when the picture is missing. The dialogs' and overlays'
+// masks are made with it.
+engine::Scale9Sprite* ozk_CreateWindowMask(uint8_t opacity);
 
 // Centres `left` and `right` side by side in `parent` with `gap` between
 // them (widths times x scales): left is anchored at its middle-right, right

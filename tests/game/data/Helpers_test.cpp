@@ -11,6 +11,7 @@
 #include "engine/runtime/Director.h"
 #include "engine/runtime/GLView.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Sprite.h"
 
 namespace {
@@ -99,8 +100,13 @@ TEST_F(SceneHelpers, MaskCoversTheWindowBehindTheDialog) {
     engine::Node* dialog = engine::Node::create();
     engine::Node* panel = engine::Node::create();
     dialog->addChild(panel);
-    engine::Sprite* mask = create_9scale_mask(dialog);
+    engine::Scale9Sprite* mask = create_9scale_mask(dialog);
     ASSERT_NE(mask, nullptr);
+    EXPECT_EQ(mask->inspectImage(), "mask9.png");
+    EXPECT_FLOAT_EQ(mask->getInsetLeft(), 2.0f);
+    EXPECT_FLOAT_EQ(mask->getInsetTop(), 2.0f);
+    EXPECT_FLOAT_EQ(mask->getInsetRight(), 2.0f);
+    EXPECT_FLOAT_EQ(mask->getInsetBottom(), 2.0f);
     EXPECT_EQ(mask->getParent(), dialog);
     EXPECT_EQ(mask->getLocalZOrder(), -1);
     EXPECT_EQ(dialog->getChildren().front(), mask);  // drawn first
