@@ -16,13 +16,15 @@
 #include "engine/java/NativeCallbacks.h"
 #include "engine/java/SimulatedJava.h"
 #include "engine/net/MainThreadQueue.h"
+#include "engine/runtime/Application.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/EventDispatcher.h"
 #include "engine/runtime/GLView.h"
 #include "engine/runtime/NotificationCenter.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/SettingsStore.h"
-#include "host/DemoApplication.h"
+#include "app/AppFactory.h"
+#include "app/AppSettings.h"
 #include "host/JsonWriter.h"
 
 namespace host {
@@ -88,12 +90,18 @@ bool HostRuntime::start(const HostOptions& options, std::string* error) {
         "Rhymblast 2", engine::Size(static_cast<float>(options.frameWidth), static_cast<float>(options.frameHeight)));
     director->setOpenGLView(view);
 
-    app_ = std::make_unique<DemoApplication>();
+    auto* settings = AppSettings::getInstance();
+    if (!options.contentUrl.empty()) settings->setContentBaseUrl(options.contentUrl);
+    if (!options.cdnKey.empty()) settings->setCdnSigningKey(options.cdnKey);
+    if (!options.timeUrl.empty()) settings->setTimeServiceUrl(options.timeUrl);
+
+    app_.reset(rhymblast2_create_application());
     app_->initGLContextAttrs();
     if (!app_->applicationDidFinishLaunching()) {
         *error = "the application did not launch";
         return false;
     }
+    if (options.autoplay) bot_.setMode(AutoplayBot::Mode::On);
     lastFrameWall_ = wallSeconds();
     return true;
 }
@@ -114,6 +122,7 @@ void HostRuntime::stepOnce(bool paced) {
         // In the background time passes without main loops.
         engine::Clock::advance(kFrameSeconds);
     } else {
+        bot_.beforeFrame(*this);
         director->mainLoop(static_cast<float>(kFrameSeconds));
     }
     java_->advance(kFrameSeconds);
@@ -361,9 +370,14 @@ bool HostRuntime::setAdsMode(const std::string& mode) {
     return true;
 }
 
-bool HostRuntime::setAutoplay(const std::string&, std::string* error) {
-    *error = "the autoplay bot needs the game's play layer, which this build does not have yet";
-    return false;
+bool HostRuntime::setAutoplay(const std::string& mode, std::string* error) {
+    AutoplayBot::Mode m;
+    if (!AutoplayBot::parseMode(mode, &m)) {
+        *error = "autoplay is on, off or song";
+        return false;
+    }
+    bot_.setMode(m);
+    return true;
 }
 
 bool HostRuntime::screenshot(const std::string&, std::string* error) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/base/Vec2.h"
+#include "host/AutoplayBot.h"
 #include "host/CommandWords.h"
 #include "host/HostOptions.h"
 
@@ -72,6 +73,7 @@ private:
     void stepOnce(bool paced);
 
     HostOptions options_;
+    AutoplayBot bot_;
     std::unique_ptr<engine::Application> app_;
     engine::SimulatedJava* java_ = nullptr;  // owned by the Java bridge
     long ticks_ = 0;

@@ -8,17 +8,33 @@
 
 #include "Classes/data/FieldNumber.h"
 #include "Classes/data/GCCsvHelper.h"
+#include "Classes/gui/MySprite.h"
 #include "Classes/gui/TextDialog.h"
 #include "Classes/gui/ozkFormat.h"
+#include "Classes/gui/ozkHelpers.h"
 #include "Classes/i18n/MultiLanguageManager.h"
+#include "Classes/net/AdData.h"
 #include "Classes/platform/FirebaseAnalyticsService.h"
+#include "Classes/platform/DeviceManager.h"
+#include "Classes/platform/FullAdsHandler.h"
 #include "Classes/platform/FunctionLibrary.h"
+#include "Classes/platform/MobileAdsLibrary.h"
+#include "Classes/platform/VideoAdsHandler.h"
+#include "engine/actions/DelayTime.h"
+#include "engine/actions/RemoveSelf.h"
+#include "engine/actions/Sequence.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/runtime/Director.h"
+#include "engine/runtime/Scheduler.h"
+#include "engine/scene/Animate3D.h"
+#include "engine/scene/Animation3D.h"
+#include "engine/scene/Armature.h"
+#include "engine/scene/ArmatureDataManager.h"
+#include "engine/scene/Model3D.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/storage/SettingsStore.h"
@@ -168,6 +184,7 @@ GameData::~GameData() {
     clearSkinList();
     clearRecList();
     clearBlockAttributeMaps();
+    engine::Director::getInstance()->getScheduler()->unschedule(kVideoMcName, this);
 }
 
 // ---------------------------------------------------------------------------
@@ -486,6 +503,64 @@ std::string GameData::getNewPageName(const std::string& info) const {
 }
 
 // ---------------------------------------------------------------------------
+// Gun 3D models
+
+engine::Model3D* GameData::addCurGun3DTop(int gunId) {
+    std::string modelFile = "rhymblast2/Wepon01_shou.c3b";
+    std::string texture = "rhymblast2/Wepon01.jpg";
+    float scale = 1.0f;
+    if (const GunModel* gun = getGunByID(gunId)) {
+        modelFile = gun->getGun3DTopC3b();
+        texture = gun->getGun3DPng();
+        scale = gun->getGun3DTopC3bSc();
+    }
+    engine::Model3D* model = engine::Model3D::create(modelFile);
+    if (model == nullptr) return nullptr;
+    model->setScale(scale);
+    model->setTexture(texture);
+    model->setRotation3D(engine::Vec3(0.0f, 0.0f, 0.0f));
+    return model;
+}
+
+engine::Model3D* GameData::addCurGun3D(int gunId) {
+    if (DeviceManager::getInstance()->isLowMemoryDevice()) return nullptr;
+    std::string modelFile = "rhymblast2/Wepon01.c3b";
+    std::string texture = "rhymblast2/Wepon01.jpg";
+    float scale = 14.0f;
+    engine::Vec2 offset(288.0f, -768.0f);
+    cur3DRotationY_ = -145.0f;
+    cur3DRotationYSc_ = 0.11f;
+    if (const GunModel* gun = getGunByID(gunId)) {
+        modelFile = gun->getGun3DC3b();
+        texture = gun->getGun3DPng();
+        scale = gun->getGun3DC3bSc();
+        cur3DRotationY_ = gun->getGunRotationY();
+        cur3DRotationYSc_ = gun->getGunRotationYSc();
+        offset = engine::Vec2(gun->getGunPosX() * 720.0f, gun->getGunPosY() * 1280.0f);
+    }
+    animation3DSource_ = modelFile;
+    engine::Model3D* model = engine::Model3D::create(modelFile);
+    if (model == nullptr) return nullptr;
+    model->setScale(scale);
+    model->setTexture(texture);
+    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    model->setPosition(engine::Vec2(win.width * 0.5f, win.height * 0.5f) + offset);
+    model->setRotation3D(engine::Vec3(-30.0f, cur3DRotationY_, 0.0f));
+    model->setName("mCurGun3D");
+    return model;
+}
+
+void GameData::showAnimation3D(engine::Node* node) {
+    if (node == nullptr || animation3DSource_.empty()) return;
+    engine::Animation3D* animation = engine::Animation3D::create(animation3DSource_, "");
+    if (animation == nullptr) return;
+    engine::Animate3D* animate = engine::Animate3D::create(animation);
+    if (animate == nullptr) return;
+    animate->setSpeed(2.0f);
+    node->runAction(animate);
+}
+
+// ---------------------------------------------------------------------------
 // Sound and menu music
 
 void GameData::playEffect(const char* file, bool loop) {
@@ -534,6 +609,17 @@ void GameData::addBg(engine::Node* parent, bool onTop) {
     bg->setName("SongBg");
     parent->addChild(bg, -1);
     if (onTop) bg->setGlobalZOrder(-1);
+}
+
+void GameData::addJianTouAnimation(engine::Node* button) {
+    if (button == nullptr) return;
+    engine::ArmatureDataManager::getInstance()->addArmatureFileInfo("game/jiantou.ExportJson");
+    engine::Armature* arrow = engine::Armature::create("jiantou");
+    if (arrow == nullptr) return;
+    arrow->setName("mBtnArmature");
+    arrow->setPosition(perVec(0.85f, 0.3f, button));
+    button->addChild(arrow);
+    if (arrow->getAnimation()->hasMovement("Animation1")) arrow->getAnimation()->play("Animation1", 1, 1.5f);
 }
 
 engine::Size GameData::getRecordSize(engine::Ref* /*sender*/, const engine::Size& size) const {
@@ -1030,4 +1116,74 @@ void GameData::setCurShiTingId(int previewId) {
     engine::AudioEngine* audio = engine::AudioEngine::getInstance();
     audio->playBackgroundMusic(path, true);
     audio->setBackgroundMusicVolume(getBgmVolume());
+}
+
+// ---------------------------------------------------------------------------
+// Adverts
+
+bool GameData::addVideoMc() {
+    if (!isVideoMcAllowed_) return false;
+    isVideoMcAllowed_ = false;
+    // The request frees itself after 10 seconds. The timer belongs to this
+    // object rather than to the blocker, so it also runs when the blocker's
+    // scene goes away first.
+    engine::Director::getInstance()->getScheduler()->scheduleOnce(
+        [](float) { GameData::getInstance()->isVideoMcAllowed_ = true; }, static_cast<void*>(this),
+        kVideoMcSeconds, kVideoMcName);
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    if (scene == nullptr) return true;
+    MySprite* blocker = MySprite::create(
+        "mask9.png", [](MySprite*) {}, ClickEffectNone);
+    if (blocker == nullptr) return true;
+    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    const engine::Size size = blocker->getContentSize();
+    if (size.width > 0 && size.height > 0) {
+        blocker->setScale(win.width / size.width, win.height / size.height);
+    }
+    blocker->setPosition(engine::Vec2(win.width * 0.5f, win.height * 0.5f));
+    blocker->setOpacity(0);
+    blocker->runAction(
+        engine::Sequence::create(engine::DelayTime::create(kVideoMcSeconds), engine::RemoveSelf::create()));
+    scene->addChild(blocker, kVideoMcZOrder, kVideoMcName);
+    return true;
+}
+
+void GameData::removeVideoMc() {
+    isVideoMcAllowed_ = true;
+    videoCallbackNum_ = kVideoPending;
+    engine::Director::getInstance()->getScheduler()->unschedule(kVideoMcName, this);
+    if (engine::Scene* scene = engine::Director::getInstance()->getRunningScene()) {
+        scene->removeChildByName(kVideoMcName);
+    }
+}
+
+void GameData::showVideo(const std::string& name, const std::string& type, const std::string& placement) {
+    videoCallbackNum_ = kVideoPending;
+    VideoAdsHandler::getInstance()->showVideo(nullptr, nullptr, name, "", type, placement);
+}
+
+void GameData::showInterstitialAd(std::function<void()> callback, bool isTab, const std::string& placement) {
+    AdData* pacing = AdData::getInstance();
+    bool granted = false;
+    if (isTab) {
+        granted = pacing->onShowAdsTab();
+    } else if (newUser_ && isNewUserFirstFullAds_) {
+        granted = pacing->onShowAdsNewUser();
+        if (granted) isNewUserFirstFullAds_ = false;
+    } else {
+        granted = pacing->onShowAdsGame();
+    }
+    if (granted) {
+        FullAdsHandler::getInstance()->showFull(std::move(callback), false, false, placement);
+        return;
+    }
+    // Have one ready for next time.
+    MobileAdsLibrary::getInstance()->requestFullAds();
+    if (callback) callback();
+}
+
+void GameData::setBannterAdsVisible(bool visible) {
+    MobileAdsLibrary* ads = MobileAdsLibrary::getInstance();
+    if (visible) ads->requestBannerAds();
+    ads->setBannerVisible(visible);
 }

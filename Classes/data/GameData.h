@@ -32,6 +32,7 @@
 class GCCsvHelper;
 
 namespace engine {
+class Model3D;
 class Node;
 }
 
@@ -170,6 +171,20 @@ public:
     float getCur3DRotationY() const { return cur3DRotationY_; }
     float getCur3DRotationYSc() const { return cur3DRotationYSc_; }
 
+    // --- gun 3D models ------------------------------------------------------
+    // The showcase model of a gun (not added anywhere): its top model and
+    // texture at its top scale, unturned; the default pistol without such a
+    // gun. Null when the model file cannot be read.
+    engine::Model3D* addCurGun3DTop(int gunId);
+    // The play model of a gun, named "mCurGun3D", placed at the window centre
+    // plus the gun's offset and turned to (-30, base, 0). Sets the turning
+    // parameters and the recoil source (the start values without such a gun).
+    // Null on a low-memory device or when the model file cannot be read.
+    engine::Model3D* addCurGun3D(int gunId);
+    // The recoil: the play model's default animation at twice its speed,
+    // once. Nothing without a node, a source or an animation.
+    void showAnimation3D(engine::Node* node);
+
     // The current language's name as the language manager spells it.
     std::string getCurCurrentCountry() const;
     // The app page name (computed again from the Java side while empty).
@@ -193,6 +208,10 @@ public:
     // Adds the menu background "SongBg" at local z -1 (global z -1 when
     // `onTop`) unless the parent has one.
     void addBg(engine::Node* parent, bool onTop);
+    // The pointing-arrow hint on a button: armature "jiantou" of
+    // "game/jiantou.ExportJson", named "mBtnArmature", at perVec(0.85, 0.3,
+    // button), playing "Animation1" looping at speed 1.5.
+    void addJianTouAnimation(engine::Node* button);
     // Cell size of the song table: the size unchanged.
     engine::Size getRecordSize(engine::Ref* sender, const engine::Size& size) const;
 
@@ -275,6 +294,39 @@ public:
     int getShowDownLoadSongId() const { return showDownLoadSongId_; }
     void setShowDownLoadSongId(int previewId) { showDownLoadSongId_ = previewId; }
 
+    // --- adverts ------------------------------------------------------------
+    // The rewarded-video result that screens poll: pending, reward earned, no
+    // reward.
+    static constexpr int kVideoPending = -1;
+    static constexpr int kVideoRewarded = 3;
+    static constexpr int kVideoNoReward = 4;
+    // The touch blocker of a pending video request on the running scene.
+    static constexpr const char* kVideoMcName = "mVideoMcSp";
+    static constexpr int kVideoMcZOrder = 9999;
+    static constexpr float kVideoMcSeconds = 10.0f;
+    // Takes the one video request: false (and nothing done) while another is
+    // pending; otherwise adds the invisible blocker "mVideoMcSp", which frees
+    // the request again and removes itself after 10 seconds.
+    bool addVideoMc();
+    // Frees the request: result back to pending, blocker removed.
+    void removeVideoMc();
+    // Result pending, then the rewarded-video flow with the advert name and
+    // the analytics type and placement.
+    void showVideo(const std::string& name, const std::string& type, const std::string& placement);
+    int getVideoCallbackNum() const { return videoCallbackNum_; }
+    void setVideoCallbackNum(int result) { videoCallbackNum_ = result; }
+    bool getIsVideoMcAllowed() const { return isVideoMcAllowed_; }
+    // Shows an interstitial when the pacing grants one (tab switches with
+    // `isTab`, else the end of a run; a new player's first run-end advert
+    // follows its own count), then runs `callback` when it closes; otherwise
+    // asks for one to be ready next time and runs `callback` at once.
+    void showInterstitialAd(std::function<void()> callback, bool isTab, const std::string& placement);
+    // Showing asks for a banner first.
+    void setBannterAdsVisible(bool visible);
+    // True until a new player's first run-end interstitial was granted (set
+    // at every start).
+    bool getIsNewUserFirstFullAds() const { return isNewUserFirstFullAds_; }
+
 protected:
     GameData();
 
@@ -331,6 +383,7 @@ private:
     std::string curPageName_;
     float cur3DRotationY_ = -145.0f;
     float cur3DRotationYSc_ = 0.11f;
+    std::string animation3DSource_;  // file of the current play model
     int startWeekday_ = 0;
     int lastTopSong_ = 0;
     bool firstTopSongs_ = true;
@@ -356,4 +409,9 @@ private:
     std::map<int, int> shiTingStates_;
     int curShiTingId_ = -1;
     int showDownLoadSongId_ = -1;
+
+    // Adverts (memory only).
+    int videoCallbackNum_ = kVideoPending;
+    bool isVideoMcAllowed_ = true;
+    bool isNewUserFirstFullAds_ = true;
 };

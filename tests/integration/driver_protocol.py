@@ -85,11 +85,6 @@ class DriverProtocolTest(unittest.TestCase):
                                   capture_output=True, text=True, timeout=120)
         self.assertEqual(proc.returncode, 0, proc.stderr)
 
-    def test_tapping_the_demo_button_logs_a_line(self):
-        code, answers, _ = run_host("frames 1\nclick demoButton\nlog\n")
-        self.assertTrue(answers[1]["ok"], answers[1])
-        self.assertTrue(any("tapped" in line for line in answers[2]["lines"]), answers[2])
-
 
 if __name__ == "__main__":
     unittest.main(argv=[sys.argv[0]], verbosity=2)

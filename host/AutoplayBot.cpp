@@ -1,0 +1,166 @@
+#include "host/AutoplayBot.h"
+
+#include <cmath>
+#include <vector>
+
+#include "engine/runtime/Director.h"
+#include "engine/scene/Node.h"
+#include "host/HostRuntime.h"
+#include "host/NodeInspector.h"
+
+namespace host {
+namespace {
+
+// Frames between taps, so a button's press-release cycle completes.
+constexpr int kTapCooldownFrames = 10;
+// Largest finger movement in one frame.
+constexpr float kMaxStep = 400.0f;
+
+engine::Vec2 worldCentre(engine::Node* node) {
+    const engine::Size& s = node->getContentSize();
+    return node->convertToWorldSpace(engine::Vec2(s.width / 2, s.height / 2));
+}
+
+bool isShown(engine::Node* node) {
+    return node && NodeInspector::isVisibleOnScreen(node) && node->getOpacity() > 0;
+}
+
+// A node that is visible and not popping in (its scale has settled).
+bool isReadyToPress(engine::Node* node) {
+    if (!node || !NodeInspector::isVisibleOnScreen(node)) return false;
+    for (engine::Node* n = node; n; n = n->getParent()) {
+        if (std::fabs(n->getScaleX()) < 0.9f || std::fabs(n->getScaleY()) < 0.9f) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool AutoplayBot::parseMode(const std::string& text, Mode* out) {
+    if (text == "on") *out = Mode::On;
+    else if (text == "off") *out = Mode::Off;
+    else if (text == "song") *out = Mode::Song;
+    else return false;
+    return true;
+}
+
+void AutoplayBot::setMode(Mode mode) {
+    mode_ = mode;
+    sawPlay_ = false;
+}
+
+void AutoplayBot::releaseFinger(HostRuntime& runtime) {
+    if (!fingerDown_) return;
+    fingerDown_ = false;
+    runtime.touchUp(finger_);
+}
+
+void AutoplayBot::beforeFrame(HostRuntime& runtime) {
+    if (mode_ == Mode::Off) return;
+    if (tapCooldown_ > 0) --tapCooldown_;
+    engine::Node* scene = runtime.runningScene();
+    if (!scene) return;
+
+    // Decline a revive.
+    engine::Node* no = NodeInspector::findTopmost(scene, "noBtn", true);
+    if (no) {
+        releaseFinger(runtime);
+        if (isReadyToPress(no) && tapCooldown_ == 0) {
+            const engine::Vec2 p = worldCentre(no);
+            runtime.touchDown(p);
+            runtime.touchUp(p);
+            tapCooldown_ = kTapCooldownFrames;
+        }
+        return;
+    }
+
+    engine::Node* layer = NodeInspector::findTopmost(scene, "mHomeLayer", false);
+    engine::Node* crosshair = layer ? NodeInspector::findTopmost(layer, "mCrosshair", false) : nullptr;
+    if (!layer || !NodeInspector::isVisibleOnScreen(layer) || !crosshair) {
+        releaseFinger(runtime);
+        if (sawPlay_ && mode_ == Mode::Song) mode_ = Mode::Off;  // the play layer handed over
+        return;
+    }
+    sawPlay_ = true;
+    play(runtime, layer, crosshair);
+}
+
+void AutoplayBot::play(HostRuntime& runtime, engine::Node* layer, engine::Node* crosshair) {
+    const engine::Vec2 aim = crosshair->convertToWorldSpaceAR(engine::Vec2::ZERO);
+
+    // The ready page (or a pause) waits for a tap.
+    engine::Node* guide = NodeInspector::findTopmost(layer, "mGuideBg", false);
+    engine::Node* pausePanel = NodeInspector::findTopmost(runtime.runningScene(), "mBgLayer", false);
+    if (pausePanel) return;
+    if (guide && NodeInspector::isVisibleOnScreen(guide)) {
+        releaseFinger(runtime);
+        if (tapCooldown_ == 0) {
+            runtime.touchDown(aim);
+            runtime.touchUp(aim);
+            tapCooldown_ = kTapCooldownFrames;
+            lastCrosshairX_ = aim.x;
+            lastSentDx_ = 0;
+        }
+        return;
+    }
+
+    // Learn how far the crosshair follows the finger (the aim sensitivity).
+    if (std::fabs(lastSentDx_) > 4.0f) {
+        const float moved = aim.x - lastCrosshairX_;
+        const float ratio = moved / lastSentDx_;
+        if (ratio > 0.05f && ratio < 20.0f) aimFactor_ = 0.5f * aimFactor_ + 0.5f * ratio;
+    }
+
+    // The lowest visible block still above the judgement line.
+    std::vector<engine::Node*> nodes = NodeInspector::drawOrder(layer);
+    engine::Node* target = nullptr;
+    float targetY = 0;
+    for (engine::Node* n : nodes) {
+        if (n->getTypeName() != "BlockSprite" || !isShown(n)) continue;
+        const engine::Vec2 p = n->convertToWorldSpaceAR(engine::Vec2::ZERO);
+        if (p.y < aim.y - 1.0f) continue;
+        if (!target || p.y < targetY) {
+            target = n;
+            targetY = p.y;
+        }
+    }
+
+    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    if (!fingerDown_) {
+        finger_ = engine::Vec2(win.width / 2, aim.y - 150.0f);
+        runtime.touchDown(finger_);
+        fingerDown_ = true;
+        lastSentDx_ = 0;
+        lastCrosshairX_ = aim.x;
+        return;
+    }
+    if (!target) {
+        lastSentDx_ = 0;
+        lastCrosshairX_ = aim.x;
+        return;
+    }
+
+    const float wanted = target->convertToWorldSpaceAR(engine::Vec2::ZERO).x;
+    float dx = (wanted - aim.x) / aimFactor_;
+    if (dx > kMaxStep) dx = kMaxStep;
+    if (dx < -kMaxStep) dx = -kMaxStep;
+    if (std::fabs(dx) < 0.5f) {
+        lastSentDx_ = 0;
+        lastCrosshairX_ = aim.x;
+        return;
+    }
+    // Keep the finger on the screen: lift and put it down again when it
+    // would leave.
+    if (finger_.x + dx < 0 || finger_.x + dx > win.width) {
+        releaseFinger(runtime);
+        finger_ = engine::Vec2(dx > 0 ? 0.0f : win.width, aim.y - 150.0f);
+        runtime.touchDown(finger_);
+        fingerDown_ = true;
+    }
+    finger_.x += dx;
+    runtime.touchMove(finger_);
+    lastSentDx_ = dx;
+    lastCrosshairX_ = aim.x;
+}
+
+}  // namespace host

@@ -1,0 +1,304 @@
+#include "Classes/calibration/SensitivityDialog.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Classes/data/GameData.h"
+#include "Classes/gui/ozkUIProgressBar.h"
+#include "Classes/i18n/MySelfLabelTTF.h"
+#include "engine/assets/FileUtils.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Clock.h"
+#include "engine/base/RefPtr.h"
+#include "engine/java/JavaBridge.h"
+#include "engine/java/SimulatedJava.h"
+#include "engine/runtime/Director.h"
+#include "engine/runtime/EventDispatcher.h"
+#include "engine/runtime/EventListenerTouchOneByOne.h"
+#include "engine/runtime/GLView.h"
+#include "engine/scene/Scene.h"
+#include "engine/storage/SettingsStore.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kTrackWidth = 572.0f;
+constexpr const char* kStepKey = "mSensitivityNum";
+
+// The cursor's place on the track for a step.
+float xOfStep(int step) {
+    return kTrackWidth * (step + 10) / 50.0f;
+}
+
+class Sensitivity : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Clock::setFixedStart(1704628800.0);
+        engine::Director* director = engine::Director::getInstance();
+        director->reset();
+        engine::AudioEngine::getInstance()->reset();
+        engine::GLView* view = engine::GLView::createWithFrameSize("test", engine::Size(720, 1280));
+        view->setDesignResolutionSize(720, 1280, engine::ResolutionPolicy::SHOW_ALL);
+        director->setOpenGLView(view);
+        char pattern[] = "/tmp/rb_sens_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        tmp_ = pattern;
+        engine::FileUtils::getInstance()->setWritablePath(tmp_ + "/");
+        engine::FileUtils::getInstance()->setSearchPaths({std::string(RB_SOURCE_DIR) + "/Resources/"});
+        ASSERT_TRUE(store()->open(tmp_ + "/settings.db"));
+        store()->setIntegerForKey("mChickenNum", 1);
+        engine::JavaBridge::setBackend(std::make_unique<engine::SimulatedJava>());
+        GameData::destroyInstance();
+
+        scene_ = engine::Scene::create();
+        director->runWithScene(scene_);
+        step();
+        // The game under the dialog, counting the touches it gets.
+        auto* listener = engine::EventListenerTouchOneByOne::create();
+        listener->onTouchBegan = [this](engine::Touch*, engine::Event*) { return ++gameTouches_, true; };
+        director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, scene_);
+    }
+
+    void TearDown() override {
+        dialog_.reset();
+        GameData::destroyInstance();
+        engine::Director::getInstance()->reset();
+        engine::AutoreleasePool::getInstance()->clear();
+        engine::JavaBridge::setBackend(nullptr);
+        engine::AudioEngine::getInstance()->reset();
+        store()->close();
+        engine::FileUtils::getInstance()->setSearchPaths({});
+        engine::FileUtils::getInstance()->setWritablePath("");
+        engine::Clock::useRealTime();
+        std::error_code ec;
+        std::filesystem::remove_all(tmp_, ec);
+    }
+
+    static engine::SettingsStore* store() { return engine::SettingsStore::getInstance(); }
+    static void step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) engine::Director::getInstance()->mainLoop(kFrame);
+    }
+
+    // Opens the dialog on a fresh start of the game with that stored step
+    // (none stored when `stored` is false).
+    void open(int step = -4, bool stored = true) {
+        if (stored) {
+            store()->setIntegerForKey(kStepKey, step);
+        } else {
+            store()->removeKey(kStepKey);
+        }
+        GameData::destroyInstance();
+        SensitivityDialog* dialog = SensitivityDialog::create();
+        dialog_ = dialog;
+        dialog->setFinishCallback([this](SensitivityDialog* sender) {
+            EXPECT_EQ(sender, dialog_.get());
+            ++finished_;
+        });
+        scene_->addChild(dialog, 2001, "mSensitivityLayer");
+        Sensitivity::step();
+        engine::AudioEngine::getInstance()->takeEvents();
+    }
+
+    engine::Node* find(const std::string& name, engine::Node* from = nullptr) const {
+        engine::Node* node = from ? from : dialog_.get();
+        for (engine::Node* child : node->getChildren()) {
+            if (child->getName() == name) return child;
+            if (engine::Node* found = find(name, child)) return found;
+        }
+        return nullptr;
+    }
+    engine::Node* cursor() const { return find("mGuangBiao"); }
+    std::string label() const {
+        auto* text = dynamic_cast<MySelfLabelTTF*>(find("mLabel"));
+        return text ? text->getString() : "(none)";
+    }
+    float fill() const {
+        auto* bar = dynamic_cast<ozkUIProgressBar*>(find("mXianBar"));
+        return bar ? bar->getPercentage() : -1.0f;
+    }
+    engine::Node* preset(int tag) const { return find("bg1")->getChildByTag(tag); }
+    // The presets whose highlight frame shows.
+    std::vector<int> highlighted() const {
+        std::vector<int> shown;
+        for (int tag = 0; tag < 3; ++tag) {
+            if (preset(tag)->getChildByName("kuang")->isVisible()) shown.push_back(tag);
+        }
+        return shown;
+    }
+
+    static engine::Vec2 centreOf(const engine::Node* node) {
+        const engine::Size size = node->getContentSize();
+        return node->convertToWorldSpace(engine::Vec2(size.width * 0.5f, size.height * 0.5f));
+    }
+    static void touch(engine::TouchKind kind, const engine::Vec2& at) {
+        engine::Director::getInstance()->getEventDispatcher()->dispatchTouch(kind, at);
+    }
+    static void tap(const engine::Vec2& at) {
+        touch(engine::TouchKind::BEGAN, at);
+        touch(engine::TouchKind::ENDED, at);
+    }
+    // Presses at `from` and moves right by each of `moves` in turn.
+    static void drag(const engine::Vec2& from, const std::vector<float>& moves) {
+        engine::Vec2 at = from;
+        touch(engine::TouchKind::BEGAN, at);
+        for (float dx : moves) {
+            at.x += dx;
+            touch(engine::TouchKind::MOVED, at);
+        }
+        touch(engine::TouchKind::ENDED, at);
+    }
+
+    engine::Scene* scene_ = nullptr;
+    engine::RefPtr<SensitivityDialog> dialog_;
+    int finished_ = 0;
+    int gameTouches_ = 0;
+    std::string tmp_;
+};
+
+TEST_F(Sensitivity, OpeningShowsTheStoredStep) {
+    const struct {
+        int stored;
+        int step;
+        const char* label;
+    } cases[] = {
+        {40, 40, "3.50"},    // the top of the range
+        {-10, -10, "1.00"},  // the bottom
+        {-4, -4, "1.30"},    // the default
+        {55, 40, "3.50"},    // out of range: clamped when read
+        {-11, -10, "1.00"},  // below the range
+    };
+    for (const auto& c : cases) {
+        open(c.stored);
+        EXPECT_EQ(dialog_->getStep(), c.step) << c.stored;
+        EXPECT_EQ(label(), c.label) << c.stored;
+        EXPECT_NEAR(cursor()->getPositionX(), xOfStep(c.step), 1e-3) << c.stored;
+        EXPECT_NEAR(fill(), (c.step + 10) * 2.0f, 1e-3) << c.stored;
+        dialog_->removeFromParent();
+    }
+    open(0, false);  // nothing stored: the default step
+    EXPECT_EQ(label(), "1.30");
+}
+
+TEST_F(Sensitivity, OpeningHighlightsThePresetOfTheStep) {
+    const struct {
+        int step;
+        std::vector<int> shown;
+    } cases[] = {{0, {0}}, {10, {1}}, {20, {2}}, {7, {}}, {-4, {}}, {40, {}}};
+    for (const auto& c : cases) {
+        open(c.step);
+        EXPECT_EQ(highlighted(), c.shown) << c.step;
+        dialog_->removeFromParent();
+    }
+}
+
+TEST_F(Sensitivity, APresetSetsItsStepAndSnapsTheCursor) {
+    open(-4);
+    tap(centreOf(preset(2)));
+    step();  // the button fires on the next frame
+    EXPECT_EQ(dialog_->getStep(), 20);
+    EXPECT_EQ(highlighted(), (std::vector<int>{2}));
+    EXPECT_NEAR(cursor()->getPositionX(), xOfStep(20), 1e-3);
+    EXPECT_EQ(label(), "2.50");
+    EXPECT_NEAR(fill(), 60, 1e-3);
+    bool clicked = false;
+    for (const engine::AudioEvent& e : engine::AudioEngine::getInstance()->takeEvents()) {
+        clicked |= e.op == "playEffect" && e.file == "mp3/btn.mp3";
+    }
+    EXPECT_TRUE(clicked);
+}
+
+TEST_F(Sensitivity, DraggingInsideTheRangeFollowsTheFinger) {
+    // The step is (int)(x / 11.44 - 10) of the cursor's track position x,
+    // truncated towards zero.
+    const struct {
+        int start;
+        float dx;  // in two moves: a third, then the rest
+        int step;
+        const char* label;
+    } cases[] = {
+        {10, 30, 12, "2.10"},   // 228.8 + 30: 12.62
+        {-4, 30, -1, "1.45"},   // 68.64 + 30: -1.38
+        {-4, -30, -6, "1.20"},  // 68.64 - 30: -6.62
+        {20, 5, 20, "2.50"},    // 343.2 + 5 stays on step 20
+    };
+    for (const auto& c : cases) {
+        open(c.start);
+        const float start = cursor()->getPositionX();
+        drag(centreOf(cursor()), {c.dx / 3, c.dx * 2 / 3});
+        EXPECT_EQ(dialog_->getStep(), c.step) << c.start << " " << c.dx;
+        EXPECT_NEAR(cursor()->getPositionX(), start + c.dx, 1e-3);  // not snapped
+        EXPECT_EQ(label(), c.label);
+        if (c.step != c.start) {
+            EXPECT_NEAR(fill(), (start + c.dx) / kTrackWidth * 100, 1e-3);
+        }
+        dialog_->removeFromParent();
+    }
+}
+
+TEST_F(Sensitivity, DraggingPastAnEndStopsThereAndSnaps) {
+    open(-4);
+    drag(centreOf(cursor()), {600, 300});
+    EXPECT_EQ(dialog_->getStep(), 40);
+    EXPECT_NEAR(cursor()->getPositionX(), kTrackWidth, 1e-3);
+    EXPECT_EQ(label(), "3.50");
+    EXPECT_NEAR(fill(), 100, 1e-3);
+
+    // Back to the left: the step follows again, then stops at the other end.
+    drag(centreOf(cursor()), {-3 * 11.44f - 1});
+    EXPECT_EQ(dialog_->getStep(), 36);
+    drag(centreOf(cursor()), {-2000, -50});
+    EXPECT_EQ(dialog_->getStep(), -10);
+    EXPECT_NEAR(cursor()->getPositionX(), 0, 1e-3);
+    EXPECT_EQ(label(), "1.00");
+}
+
+TEST_F(Sensitivity, ADragStartsOnlyNearTheCursor) {
+    const struct {
+        float offset;  // from the cursor's right edge
+        bool drags;
+    } cases[] = {{-20, true}, {39, true}, {41, false}};
+    for (const auto& c : cases) {
+        open(-4);
+        const float halfWidth = cursor()->getBoundingBox().size.width * 0.5f;
+        drag(centreOf(cursor()) + engine::Vec2(halfWidth + c.offset, 0), {100});
+        EXPECT_EQ(dialog_->getStep() != -4, c.drags) << c.offset;
+        dialog_->removeFromParent();
+    }
+}
+
+TEST_F(Sensitivity, TheGameBelowGetsNoTouch) {
+    open(-4);
+    tap(engine::Vec2(10, 10));
+    drag(centreOf(cursor()), {50});
+    EXPECT_EQ(gameTouches_, 0);
+}
+
+TEST_F(Sensitivity, ConfirmingWithoutAChangeWritesNothing) {
+    open(0, false);
+    dialog_->onQuitCallback(nullptr);
+    EXPECT_EQ(finished_, 1);
+    EXPECT_FALSE(store()->hasKey(kStepKey));
+    EXPECT_EQ(dialog_->getParent(), nullptr);
+    dialog_->onQuitCallback(nullptr);  // closed already
+    EXPECT_EQ(finished_, 1);
+}
+
+TEST_F(Sensitivity, ConfirmingStoresTheNewStep) {
+    open(-4);
+    tap(centreOf(preset(1)));
+    step();
+    tap(centreOf(find("Check/jswq_bt_3.png")));
+    step();
+    EXPECT_EQ(finished_, 1);
+    EXPECT_EQ(store()->getIntegerForKey(kStepKey, 0), 10);
+    EXPECT_EQ(GameData::getInstance()->getSensitivityNum(), 10);
+    EXPECT_EQ(scene_->getChildByName("mSensitivityLayer"), nullptr);
+}
+
+}  // namespace
