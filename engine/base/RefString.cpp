@@ -1,8 +1,8 @@
 #include "engine/base/RefString.h"
 
 #include <cstdarg>
-#include <cstdio>
-#include <vector>
+
+#include "engine/base/StringFormat.h"
 
 namespace engine {
 
@@ -15,16 +15,7 @@ RefString* RefString::create(const std::string& text) {
 RefString* RefString::createWithFormat(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    const int needed = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    std::string text;
-    if (needed > 0) {
-        std::vector<char> buffer(static_cast<size_t>(needed) + 1);
-        std::vsnprintf(buffer.data(), buffer.size(), format, args);
-        text.assign(buffer.data(), static_cast<size_t>(needed));
-    }
+    std::string text = formatStringV(format, args);
     va_end(args);
     return create(text);
 }
