@@ -110,6 +110,7 @@ def pattern_files(pattern):
         "Sensitivity/sylmd_bt_%d.png": [("Resources", "Sensitivity/sylmd_bt_%d.png" % i) for i in (1, 2, 3)],
         "song/sy_pic_12_%d.png": [("Resources", "song/sy_pic_12_%d.png" % i) for i in (0, 1, 2)],
         "song/sy_pic_13_%d.png": [("Resources", "song/sy_pic_13_%d.png" % i) for i in (0, 1, 2)],
+        "mp3/gsxx_%d.mp3": [("Resources", "mp3/gsxx_%d.mp3" % i) for i in (1, 2, 3)],
         "language/%s/strMap.xml": [("Resources", "language/%s/strMap.xml" % n) for n in languages()],
     }
     return table.get(pattern)

@@ -1,0 +1,281 @@
+#include "Classes/menus/GetGunDialog.h"
+
+#include "Classes/data/GameData.h"
+#include "Classes/gui/MySprite.h"
+#include "Classes/gui/ozkFormat.h"
+#include "Classes/gui/ozkHelpers.h"
+#include "Classes/i18n/MultiLangLabelTTF.h"
+#include "Classes/i18n/MySelfLabelTTF.h"
+#include "engine/base/RefPtr.h"
+#include "engine/runtime/Director.h"
+#include "engine/runtime/EventDispatcher.h"
+#include "engine/runtime/EventListenerTouchOneByOne.h"
+#include "engine/runtime/Touch.h"
+#include "engine/scene/Armature.h"
+#include "engine/scene/ArmatureDataManager.h"
+#include "engine/scene/Model3D.h"
+#include "engine/scene/ParticleSystem.h"
+#include "engine/scene/Scale9Sprite.h"
+#include "engine/scene/Sprite.h"
+#include "engine/storage/SettingsStore.h"
+
+namespace {
+
+constexpr uint8_t kMaskOpacity = 204;
+const engine::Color3B kTitleColor(161, 185, 245);
+const engine::Color3B kGiftNameColor(251, 236, 255);
+const engine::Color3B kRewardLabelColor(238, 255, 254);
+constexpr const char* kRotateKey = "GetGunDialog.updateSprite3DRotate";
+constexpr float kTouchAreaHeight = 350.0f;
+constexpr float kMainButtonY = 260.0f;  // above the bottom of the window
+
+engine::EventDispatcher* dispatcher() {
+    return engine::Director::getInstance()->getEventDispatcher();
+}
+
+// True while the node and every ancestor are visible.
+bool isShown(const engine::Node* node) {
+    for (; node != nullptr; node = node->getParent()) {
+        if (!node->isVisible()) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+GetGunDialog::~GetGunDialog() = default;
+
+GetGunDialog* GetGunDialog::create() {
+    auto* dialog = new GetGunDialog();
+    if (!dialog->init()) {
+        delete dialog;
+        return nullptr;
+    }
+    dialog->autorelease();
+    return dialog;
+}
+
+bool GetGunDialog::init() {
+    if (!Node::init()) return false;
+    setContentSize(engine::Director::getInstance()->getWinSize());
+    return true;
+}
+
+void GetGunDialog::onEnter() {
+    Node::onEnter();
+}
+
+void GetGunDialog::onExit() {
+    unscheduleAllCallbacks();
+    Node::onExit();
+}
+
+void GetGunDialog::initView(int id, int kind, int songId) {
+    // Full-screen mask that takes every touch while the dialog shows.
+    if (engine::Scale9Sprite* mask = create_9scale_mask(this)) {
+        mask->setOpacity(kMaskOpacity);
+        engine::EventListenerTouchOneByOne* listener = engine::EventListenerTouchOneByOne::create();
+        listener->setSwallowTouches(true);
+        listener->onTouchBegan = [this](engine::Touch*, engine::Event*) { return isShown(this); };
+        dispatcher()->addEventListenerWithSceneGraphPriority(listener, mask);
+    }
+
+    engine::Sprite* panel =
+        ozk_CreateSprite(kind == kKindGift ? "ChooseGun/yd_bg_1.png" : "ChooseGun/qxhd_bg_1.png");
+    panel->setPosition(perVec(0.5f, 0.55f));
+    addChild(panel, 1, "mDi");
+
+    // Title above the panel, the ornament 70 left of its left end.
+    const char* titleKey = kind == kKindNewGun ? "new_gun" : "get_freegun";
+    if (MultiLangLabelTTF* title = MultiLangLabelTTF::create(titleKey, 43.0f, kTitleColor)) {
+        title->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
+        title->setPosition(perVec(0.5f, 1.0f, panel) + engine::Vec2(35.0f, 70.0f));
+        panel->addChild(title, 2, "mTitle");
+        engine::Sprite* ornament = ozk_CreateSprite("ChooseGun/jswq_pic_1.png");
+        ornament->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE_LEFT);
+        ornament->setPosition(title->getPositionX() - title->getContentSize().width * 0.5f - 70.0f,
+                              title->getPositionY());
+        panel->addChild(ornament, 2, "mTitleIcon");
+    }
+
+    if (kind == kKindGift) {
+        addGiftContent(panel, id, songId);
+    } else {
+        panel->setOpacity(0);  // its children stay visible
+        addGunContent(panel, id);
+    }
+    addButtons(panel);
+}
+
+void GetGunDialog::addGunContent(engine::Node* panel, int gunId) {
+    GameData* data = GameData::getInstance();
+    GunModel* gun = data->getGunByID(gunId);
+    if (gun == nullptr) return;
+
+    engine::Node* content = engine::Node::create();
+    content->setPosition(perVec(0.5f, 0.5f, panel));
+    panel->addChild(content, 3, "mCurGunNode");
+
+    engine::Sprite* plate = ozk_CreateSprite("ChooseGun/qxhd_bg_3.png");
+    plate->setAnchorPoint(engine::Vec2::ANCHOR_BOTTOM_LEFT);
+    plate->setPosition(-255.0f, -310.0f);
+    content->addChild(plate, 1, "mGunNamePlate");
+    if (MySelfLabelTTF* name = MySelfLabelTTF::create(gun->getGunName(), 32.0f, engine::Color3B::WHITE)) {
+        name->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE_LEFT);
+        name->setPosition(85.0f, plate->getContentSize().height * 0.5f);
+        plate->addChild(name, 1, "mGunName");
+    }
+
+    engine::ArmatureDataManager::getInstance()->addArmatureFileInfo("ChooseGun/hd_1.ExportJson");
+    if (engine::Armature* pedestal = engine::Armature::create("hd_1")) {
+        pedestal->setPosition(0.0f, -200.0f);
+        content->addChild(pedestal, 1, "mCurGunArmature");
+        if (pedestal->getAnimation()->hasMovement("Animation1")) {
+            pedestal->getAnimation()->play("Animation1", 1, 2.5f);
+        }
+    }
+
+    engine::Model3D* model = data->addCurGun3DTop(gunId);
+    if (model != nullptr) {
+        model->setGlobalZOrder(1001.0f);
+        content->addChild(model, 2, "mCurGunTop");
+    }
+
+    if (engine::ParticleSystem* particles = engine::ParticleSystem::create("ChooseGun/hd_tx_1.plist")) {
+        particles->setGlobalZOrder(1002.0f);
+        content->addChild(particles, 3, "mCurGunParticle");
+    }
+
+    dragging_ = false;
+    schedule([this](float dt) { updateSprite3DRotate(dt); }, kRotateKey);
+
+    // A transparent strip across the window around the model: dragging it
+    // turns the model.
+    engine::Scale9Sprite* touchArea = engine::Scale9Sprite::create("mask9.png");
+    if (touchArea == nullptr) return;
+    touchArea->setInsets(2.0f, 2.0f, 2.0f, 2.0f);
+    touchArea->setContentSize(
+        engine::Size(engine::Director::getInstance()->getWinSize().width, kTouchAreaHeight));
+    touchArea->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
+    touchArea->setPosition((model != nullptr ? model->getPosition() : engine::Vec2::ZERO) +
+                           engine::Vec2(0.0f, -15.0f));
+    touchArea->setOpacity(0);
+    content->addChild(touchArea, 4, "mTouchLayer");
+
+    engine::EventListenerTouchOneByOne* listener = engine::EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [this, touchArea](engine::Touch* touch, engine::Event*) {
+        if (!active_ || !isShown(touchArea)) return false;
+        const engine::Vec2 local = touchArea->convertToNodeSpace(touch->getLocation());
+        const engine::Size& size = touchArea->getContentSize();
+        if (!engine::Rect(0.0f, 0.0f, size.width, size.height).containsPoint(local)) return false;
+        dragging_ = true;
+        return true;
+    };
+    listener->onTouchMoved = [this](engine::Touch* touch, engine::Event*) {
+        turnModel(touch->getDelta().x * kDragDegreesPerPoint);
+    };
+    listener->onTouchEnded = [this](engine::Touch*, engine::Event*) { dragging_ = false; };
+    listener->onTouchCancelled = [this](engine::Touch*, engine::Event*) { dragging_ = false; };
+    dispatcher()->addEventListenerWithSceneGraphPriority(listener, touchArea);
+}
+
+void GetGunDialog::addGiftContent(engine::Node* panel, int skinId, int songId) {
+    GameData* data = GameData::getInstance();
+    engine::SettingsStore* store = engine::SettingsStore::getInstance();
+    const engine::Vec2 centre = perVec(0.5f, 0.5f, panel);
+
+    if (SkinModel* skin = data->getSkinByID(skinId)) {
+        skin->setSkinType(0);
+        store->setBoolForKey(ozk_formatText("SkinType%d", skinId), true);
+        if (MySelfLabelTTF* name = MySelfLabelTTF::create(skin->getSkinName(), 26.0f, kGiftNameColor)) {
+            name->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
+            name->setPosition(centre + engine::Vec2(145.0f, 160.0f));
+            panel->addChild(name, 2, "mSkinName");
+        }
+        engine::Sprite* picture = ozk_CreateSprite(ozk_formatText(skin->getSkinImage(), 1));
+        picture->setPosition(centre + engine::Vec2(145.0f, -15.0f));
+        panel->addChild(picture, 2, "mSkinIcon");
+    }
+
+    if (SongModel* song = data->getSongByID(songId)) {
+        store->setBoolForKey(ozk_formatText("NewSongUnlock%d", songId), true);
+        // Counted as an unlock only when the song was still locked.
+        if (song->getSongIsGet() != 0) {
+            song->setSongIsGet(0);
+            data->setSongUnlockNum();
+        }
+        if (MySelfLabelTTF* name = MySelfLabelTTF::create(song->getSongName(), 26.0f, kGiftNameColor)) {
+            name->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
+            name->setPosition(centre + engine::Vec2(-145.0f, 160.0f));
+            panel->addChild(name, 2, "mSongName");
+        }
+        engine::Sprite* picture = ozk_CreateSprite(ozk_formatText("song/%d.png", song->getSongIcon()));
+        picture->setPosition(centre + engine::Vec2(-145.0f, -15.0f));
+        panel->addChild(picture, 2, "mSongIcon");
+    }
+}
+
+void GetGunDialog::addButtons(engine::Node* panel) {
+    const engine::Size& panelSize = panel->getContentSize();
+
+    // Main button, 260 above the bottom of the window, centred on the panel.
+    MySprite* main = ozk_CreateMySprite(
+        "ChooseGun/jswq_bt_3.png", [this](MySprite* sender) { onFinishCallback(sender); }, ClickEffectNone);
+    if (main != nullptr) {
+        const float panelBottom = panel->getPositionY() - panelSize.height * panel->getAnchorPoint().y;
+        main->setPosition(panelSize.width * 0.5f, kMainButtonY - panelBottom);
+        panel->addChild(main, 5, "mRewardBtn");
+        if (MultiLangLabelTTF* label = MultiLangLabelTTF::create("m_reward", 40.0f, kRewardLabelColor)) {
+            label->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
+            label->setPosition(perVec(0.5f, 0.5f, main));
+            main->addChild(label, 1, "mRewardLabel");
+        }
+        GameData::getInstance()->addJianTouAnimation(main);
+    }
+
+    // Close button: top-right corner, half its width inside, 150 above.
+    MySprite* close = ozk_CreateMySprite(
+        "ChooseGun/jswq_bt_1.png", [this](MySprite* sender) { onQuitCallback(sender); }, ClickEffectScale);
+    if (close != nullptr) {
+        close->setPosition(panelSize.width - close->getContentSize().width * 0.5f, panelSize.height + 150.0f);
+        panel->addChild(close, 5, "mCloseBtn");
+    }
+}
+
+void GetGunDialog::onFinishCallback(engine::Ref* /*sender*/) {
+    if (!active_) return;
+    active_ = false;
+    engine::RefPtr<GetGunDialog> keep(this);
+    setVisible(false);
+    if (finishCallback_) {
+        Callback callback = finishCallback_;
+        callback(this);
+    }
+}
+
+void GetGunDialog::onQuitCallback(engine::Ref* /*sender*/) {
+    if (!active_) return;
+    engine::RefPtr<GetGunDialog> keep(this);
+    GameData::getInstance()->playEffect("mp3/btn.mp3");
+    active_ = false;
+    if (quitCallback_) {
+        Callback callback = quitCallback_;
+        callback(this);
+    }
+    removeFromParent();
+}
+
+void GetGunDialog::updateSprite3DRotate(float dt) {
+    if (dragging_) return;
+    turnModel(kTurnDegreesPerSecond * dt);
+}
+
+void GetGunDialog::turnModel(float degrees) {
+    engine::Node* panel = getChildByName("mDi");
+    engine::Node* content = panel != nullptr ? panel->getChildByName("mCurGunNode") : nullptr;
+    engine::Node* model = content != nullptr ? content->getChildByName("mCurGunTop") : nullptr;
+    if (model == nullptr) return;
+    const engine::Vec3 rotation = model->getRotation3D();
+    model->setRotation3D(engine::Vec3(rotation.x, rotation.y + degrees, rotation.z));
+}
