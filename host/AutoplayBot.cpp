@@ -15,6 +15,11 @@ namespace {
 constexpr int kTapCooldownFrames = 10;
 // Largest finger movement in one frame.
 constexpr float kMaxStep = 400.0f;
+// How long the results stay on screen before the bot goes on, so the
+// rewards and the gun progress play out first.
+constexpr int kResultsFrames = 180;
+// The main button of the new-gun (and gift) dialog.
+const char* const kGetGunMainButton = "ChooseGun/jswq_bt_3.png";
 
 engine::Vec2 worldCentre(engine::Node* node) {
     const engine::Size& s = node->getContentSize();
@@ -55,6 +60,40 @@ void AutoplayBot::releaseFinger(HostRuntime& runtime) {
     runtime.touchUp(finger_);
 }
 
+void AutoplayBot::tap(HostRuntime& runtime, engine::Node* node) {
+    const engine::Vec2 p = worldCentre(node);
+    runtime.touchDown(p);
+    runtime.touchUp(p);
+    tapCooldown_ = kTapCooldownFrames;
+}
+
+bool AutoplayBot::goOn(HostRuntime& runtime, engine::Node* scene) {
+    engine::Node* dialog = NodeInspector::findTopmost(scene, "mGetGunDialog", true);
+    if (dialog) {
+        for (engine::Node* n : NodeInspector::drawOrder(dialog)) {
+            if (n->inspectImage() == kGetGunMainButton && isReadyToPress(n)) {
+                if (tapCooldown_ == 0) tap(runtime, n);
+                break;
+            }
+        }
+        return true;
+    }
+    engine::Node* over = NodeInspector::findTopmost(scene, "mGameOver", true);
+    if (!over) {
+        gameOver_ = nullptr;
+        return false;
+    }
+    if (over != gameOver_) {
+        gameOver_ = over;
+        gameOverFrames_ = 0;
+    }
+    if (++gameOverFrames_ < kResultsFrames || tapCooldown_ > 0) return true;
+    engine::Node* next = NodeInspector::findTopmost(over, "mNextSongBtn", true);
+    if (!isReadyToPress(next)) next = NodeInspector::findTopmost(over, "mContinueBtn", true);
+    if (isReadyToPress(next)) tap(runtime, next);
+    return true;
+}
+
 void AutoplayBot::beforeFrame(HostRuntime& runtime) {
     if (mode_ == Mode::Off) return;
     if (tapCooldown_ > 0) --tapCooldown_;
@@ -65,12 +104,11 @@ void AutoplayBot::beforeFrame(HostRuntime& runtime) {
     engine::Node* no = NodeInspector::findTopmost(scene, "noBtn", true);
     if (no) {
         releaseFinger(runtime);
-        if (isReadyToPress(no) && tapCooldown_ == 0) {
-            const engine::Vec2 p = worldCentre(no);
-            runtime.touchDown(p);
-            runtime.touchUp(p);
-            tapCooldown_ = kTapCooldownFrames;
-        }
+        if (isReadyToPress(no) && tapCooldown_ == 0) tap(runtime, no);
+        return;
+    }
+    if (mode_ == Mode::On && goOn(runtime, scene)) {
+        releaseFinger(runtime);
         return;
     }
 

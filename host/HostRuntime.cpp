@@ -25,7 +25,10 @@
 #include "engine/storage/SettingsStore.h"
 #include "app/AppFactory.h"
 #include "app/AppSettings.h"
+#include "data/GameData.h"
+#include "results/GameOver.h"
 #include "host/JsonWriter.h"
+#include "host/NodeInspector.h"
 
 namespace host {
 namespace {
@@ -124,6 +127,7 @@ void HostRuntime::stepOnce(bool paced) {
     } else {
         bot_.beforeFrame(*this);
         director->mainLoop(static_cast<float>(kFrameSeconds));
+        recordResults();
     }
     java_->advance(kFrameSeconds);
     ++ticks_;
@@ -361,6 +365,43 @@ bool HostRuntime::invokeNative(const std::string& name, const std::vector<Comman
         }
     }
     return registry->invoke(name, values);
+}
+
+void HostRuntime::recordResults() {
+    engine::Node* scene = runningScene();
+    if (!scene) return;
+    auto* over = dynamic_cast<GameOver*>(NodeInspector::findTopmost(scene, "mGameOver", false));
+    if (!over || over == lastGameOver_.get()) return;
+    lastGameOver_ = over;
+    PlayResult r{};
+    r.song = GameData::getInstance()->getCurSong();
+    r.processed = over->getResultData(GameOver::kResultProcessed);
+    r.notes = over->getResultData(GameOver::kResultNoteCount);
+    r.stars = over->getResultData(GameOver::kResultStars);
+    r.score = over->getResultData(GameOver::kResultScore);
+    r.perfectPlus = over->getResultData(GameOver::kResultPerfectPlus);
+    r.perfect = over->getResultData(GameOver::kResultPerfect);
+    r.great = over->getResultData(GameOver::kResultGood);
+    results_.push_back(r);
+}
+
+std::string HostRuntime::resultsJson() const {
+    JsonWriter j;
+    j.beginObject().key("songs").beginArray();
+    for (const auto& r : results_) {
+        j.beginObject();
+        j.key("song").value(r.song);
+        j.key("processed").value(r.processed);
+        j.key("notes").value(r.notes);
+        j.key("stars").value(r.stars);
+        j.key("score").value(r.score);
+        j.key("perfectPlus").value(r.perfectPlus);
+        j.key("perfect").value(r.perfect);
+        j.key("great").value(r.great);
+        j.endObject();
+    }
+    j.endArray().endObject();
+    return j.str();
 }
 
 bool HostRuntime::setAdsMode(const std::string& mode) {

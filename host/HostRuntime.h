@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/RefPtr.h"
 #include "engine/base/Vec2.h"
+#include "engine/scene/Node.h"
 #include "host/AutoplayBot.h"
 #include "host/CommandWords.h"
 #include "host/HostOptions.h"
@@ -69,8 +71,18 @@ public:
     bool setAutoplay(const std::string& mode, std::string* error);
     bool screenshot(const std::string& file, std::string* error);
 
+    // The result record each play handed to its game-over screen, in play
+    // order, as the JSON line printed at exit by --autoplay --frames.
+    std::string resultsJson() const;
+
 private:
+    struct PlayResult {
+        int song;
+        int processed, notes, stars, score, perfectPlus, perfect, great;
+    };
+
     void stepOnce(bool paced);
+    void recordResults();
 
     HostOptions options_;
     AutoplayBot bot_;
@@ -83,6 +95,8 @@ private:
     std::vector<std::string> logLines_;
     std::vector<std::string> notifications_;
     double lastFrameWall_ = 0;
+    std::vector<PlayResult> results_;
+    engine::RefPtr<engine::Node> lastGameOver_;  // kept so a new screen never reuses its address
 };
 
 }  // namespace host

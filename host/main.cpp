@@ -55,6 +55,7 @@ int main(int argc, char** argv) {
 
     if (options.frames) {
         runtime.advanceFrames(*options.frames);
+        if (options.autoplay) std::printf("%s\n", runtime.resultsJson().c_str());
         return 0;
     }
 

@@ -552,9 +552,12 @@ engine::Model3D* GameData::addCurGun3D(int gunId) {
 
 void GameData::showAnimation3D(engine::Node* node) {
     if (node == nullptr || animation3DSource_.empty()) return;
-    engine::Animation3D* animation = engine::Animation3D::create(animation3DSource_, "");
-    if (animation == nullptr) return;
-    engine::Animate3D* animate = engine::Animate3D::create(animation);
+    if (animation3DReadFrom_ != animation3DSource_) {
+        animation3DReadFrom_ = animation3DSource_;
+        animation3D_ = engine::Animation3D::create(animation3DSource_, "");
+    }
+    if (animation3D_ == nullptr) return;
+    engine::Animate3D* animate = engine::Animate3D::create(animation3D_.get());
     if (animate == nullptr) return;
     animate->setSpeed(2.0f);
     node->runAction(animate);

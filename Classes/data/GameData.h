@@ -26,12 +26,14 @@
 #include "Classes/data/SkinModel.h"
 #include "Classes/data/SongModel.h"
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 #include "engine/base/Size.h"
 #include "engine/base/Vec2.h"
 
 class GCCsvHelper;
 
 namespace engine {
+class Animation3D;
 class Model3D;
 class Node;
 }
@@ -384,6 +386,9 @@ private:
     float cur3DRotationY_ = -145.0f;
     float cur3DRotationYSc_ = 0.11f;
     std::string animation3DSource_;  // file of the current play model
+    // The recoil animation read from that file (null when it has none).
+    engine::RefPtr<engine::Animation3D> animation3D_;
+    std::string animation3DReadFrom_;
     int startWeekday_ = 0;
     int lastTopSong_ = 0;
     bool firstTopSongs_ = true;

@@ -29,8 +29,9 @@ def java_calls(answer, cls, method):
 
 class StartupTest(unittest.TestCase):
     def test_hands_over_to_the_home_scene_within_two_seconds(self):
+        # A first start opens the home scene on the play layer.
         with tempfile.TemporaryDirectory() as data:
-            answers = run_host("frames 3\nfind loadingLabel\nuntil mHomeSceneStandIn 2\nstate\n"
+            answers = run_host("frames 3\nfind loadingLabel\nuntil mHomeLayer 2\nstate\n"
                                "notifications\ncount loadingLabel\n", data)
         frames, label, until, state, posted, count = answers
         self.assertTrue(frames["ok"], frames)
@@ -48,7 +49,7 @@ class StartupTest(unittest.TestCase):
         samples = 70
         script = "".join("frames 1\nfind loadingLabel\n" for _ in range(samples))
         with tempfile.TemporaryDirectory() as data:
-            answers = run_host(script + "until mHomeSceneStandIn 1\n", data)
+            answers = run_host(script + "until mHomeLayer 1\n", data)
         texts = []
         for answer in answers[1:2 * samples:2]:
             if not answer["ok"]:
@@ -83,6 +84,20 @@ class StartupTest(unittest.TestCase):
         second_events = [c["args"] for c in java_calls(second[1], analytics, "trackEvent")]
         self.assertEqual(first_events.count(["first_loading"]), 1, first_events)
         self.assertNotIn(["first_loading"], second_events)
+
+    def test_a_later_start_opens_the_song_tab(self):
+        with tempfile.TemporaryDirectory() as data:
+            run_host("frames 1\nstore set mFirstGame bool false\n", data)
+            answers = run_host("until mSongLayer 3\nstate\ncount mHomeLayer\nfind mSongBtn\nfind mGunNode\n",
+                               data)
+        until, state, playing, song_tab, guns = answers
+        self.assertTrue(until["ok"], until)
+        self.assertEqual(state["scene"], "HomeScene")
+        self.assertEqual(playing["count"], 0)
+        self.assertTrue(song_tab["ok"], song_tab)
+        self.assertEqual(song_tab["node"]["opacity"], 255)
+        self.assertEqual(song_tab["path"][-2:], ["mBtnNode", "mSongBtn"])
+        self.assertTrue(guns["ok"], guns)
 
     def test_back_key_does_nothing_while_loading(self):
         with tempfile.TemporaryDirectory() as data:

@@ -39,10 +39,11 @@ protected:
         return label != nullptr ? label->getString() : std::string("<no label>");
     }
 
+    // A first start hands over to the home scene on the play layer.
     static bool homeIsRunning() {
         engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
         return dynamic_cast<HomeScene*>(scene) != nullptr &&
-               scene->getChildByName("mHomeSceneStandIn") != nullptr;
+               scene->getChildByName(HomeScene::kHomeLayerName) != nullptr;
     }
 };
 

@@ -1,0 +1,256 @@
+// The play layer: one song from the ready page to the hand-over to the
+// game-over screen.
+//
+// Entering the stage builds the ready page (song banner, buttons, guide,
+// crosshair, 3D gun, displays, hearts) and starts the music silently. The
+// first tap starts the song clock; from then on updateBlocks runs every
+// frame: it advances the clock, spawns the chart rows due within 5 s, moves
+// the blocks down so each reaches the judgement line at its note time, and
+// judges the blocks at the line against the crosshair (the gun fires by
+// itself). Dragging sideways slides the crosshair along the line. The song
+// ends 1 s after the last block is done, or when the player quits; losing the
+// last heart stops play and offers a revive. At the end the layer hides
+// itself and calls the over-game callback once.
+//
+// Named children the other screens and the host's autoplay bot rely on:
+// "mCrosshair" (the aim, on the judgement line), "mMoveBgNode" (parent of the
+// blocks, which are BlockSprite nodes), "mGuideBg" (the ready page's guide;
+// a tap anywhere on the layer starts the song), "mBackBtn", "mBtnNode" with
+// "mGunBtn", "mSkinBtn", "mSetBtn", "mSelected", "songNameDi",
+// "scoredLable", "scoredProgressBar", "mStarSp1".."mStarSp3", "Life0".."Life4",
+// "mGun3D", "mBg"; the pause panel "mBgLayer" goes on the running scene.
+//
+// Main thread only.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/base/RefPtr.h"
+#include "engine/base/Vec2.h"
+#include "engine/scene/Layer.h"
+
+class BlockAttribute;
+class BlockSprite;
+
+namespace engine {
+class Event;
+class ParticleSystem;
+class Touch;
+}  // namespace engine
+
+class HomeLayer : public engine::Layer {
+public:
+    using OverGameCallback = std::function<void(engine::Ref*)>;
+
+    // Judgement grades, as onBlockArmature takes them.
+    static constexpr int kGradePerfect = 0;
+    static constexpr int kGradeGreat = 1;
+    static constexpr int kGradeMiss = 2;
+    static constexpr int kGradePerfectPlus = 3;
+
+    // Rows spawn when they fall due within this many seconds of the clock.
+    static constexpr float kSpawnLookAhead = 5.0f;
+    // The song clock when a song is prepared.
+    static constexpr double kStartTime = 0.25;
+
+    static HomeLayer* create();
+    bool init() override;
+
+    // Called once, with no object, when the layer hands over to the
+    // game-over screen.
+    void setOverGameCallback(const OverGameCallback& callback) { overGameCallback_ = callback; }
+
+    // Builds the ready page the first time the layer enters the stage.
+    void onEnter() override;
+    // Stops the background music and releases it.
+    void onExit() override;
+
+    // --- ready page and lifecycle --------------------------------------------
+    void initView();
+    void onInitNumber();
+    void addGuide();
+    // 0: the next picture of the song's background cycle (also when the ready
+    // page is built); 1: the dark screen; any other value: the current
+    // picture again.
+    void addBg(int kind);
+    void addGunLayer(float dt);
+    void addSkinLayer(float dt);
+    // Closes the gun and skin panels and rebuilds the crosshair when the
+    // equipped gun is not the one shown.
+    void DetermineDialog();
+    // A tap: starts the song on the ready page, resumes it when paused.
+    void onStartGame(engine::Ref* sender);
+    // Pauses without a panel (the app went to the background, or the hearts
+    // ran out).
+    void onStopGame(engine::Ref* sender);
+    // The back button: pause with the pause panel.
+    void onZtCallback(engine::Ref* sender);
+    // The pause panel's continue: the panel closes, the next tap resumes.
+    void onJixuCallback(engine::Ref* sender);
+    // The pause panel's quit.
+    void onBackCallback(engine::Ref* sender);
+    // The end: stops play and shows the end-of-run interstitial, whose close
+    // calls GameCallBack.
+    void onGameOver(float dt);
+    // The hand-over: hides the layer and calls the over-game callback once.
+    void GameCallBack();
+    void addGameReliveDialog(float dt);
+    // The revive: one heart; blocks past the line are cleared, the others
+    // line up under the crosshair; the next tap resumes.
+    void onReliveConfirmed(engine::Ref* sender);
+    void onReliveCanceled(engine::Ref* sender);
+
+    // --- blocks ---------------------------------------------------------------
+    void addNextBlock();
+    void updateBlocks(float dt);
+    // Makes a judged block transparent; it falls on for 2 s and leaves.
+    void onBlocksRemoveFromParent(BlockSprite* block);
+    void onPlaySongMusic();
+    // Starts or resumes the music and seeks it to the song clock.
+    void showSong(bool resume);
+
+    // --- aiming and judgement ----------------------------------------------------
+    void addCrosshair(bool withEffect);
+    void showCrosshairArmature(engine::Node* crosshair, bool play);
+    // The crosshair armature's endless drift within 10 points of its rest.
+    void setTurn(engine::Node* node);
+    // Whether the aw x ah box centred on a and the bw x bh box centred on b
+    // overlap, edges included; false when either node is missing.
+    bool isCollsion(engine::Node* a, float aw, float ah, engine::Node* b, float bw, float bh) const;
+    void onHit(BlockSprite* block, engine::Node* crosshair, int index);
+    // `y` is the block's y before this frame's move.
+    void onNoHit(BlockSprite* block, engine::Node* crosshair, int index, float y);
+    void onGunArmature();
+    void onGunAction();
+    // The drag: the crosshair follows the finger along the line.
+    void onTouchMovedHandler(engine::Touch* touch);
+
+    // --- displays --------------------------------------------------------------
+    void addScoredLable();
+    void addNewScoredLable();
+    void addBlockArmature(const std::string& file, const std::string& armature, const std::string& name);
+    void onBlockArmature(int grade);
+    void onCoutShow();
+    void addLife(int count);
+    void setLife(int delta);
+    void updateGodMode(float dt);
+    void addRedLayer();
+    void addGreenLayer();
+    void showAniLine(engine::Node* node, const std::string& picture, const engine::Vec2& offset);
+    void onBgAction();
+    void showParticleSystemQuad(bool show);
+
+    // --- results, in the order the game-over screen takes them ---------------------
+    int getProcessedCount() const { return processedCount_; }
+    int getChartLength() const { return chartLength_; }
+    int getStars() const { return stars_; }
+    int getDiamonds() const { return diamonds_; }
+    int getScore() const { return score_; }
+    int getPerfectPlusCount() const { return perfectPlusCount_; }
+    int getPerfectCount() const { return perfectCount_; }
+    int getGreatCount() const { return greatCount_; }
+    // The eight numbers above, in that order.
+    std::array<int, 8> getResults() const;
+
+    // --- other state, for the screens above and for tests -----------------------
+    int getCombo() const { return combo_; }
+    int getLives() const { return lives_; }
+    bool getGodMode() const { return godMode_; }
+    bool getComboGlow() const { return comboGlow_; }
+    int getShakeStrength() const { return shakeStrength_; }
+    float getAimFactor() const { return aimFactor_; }
+    int getShownGunId() const { return shownGunId_; }
+    const std::string& getGunSoundFolder() const { return gunSoundFolder_; }
+    const engine::Vec2& getCrosshairRestPosition() const { return crosshairRestPos_; }
+    bool getFirstGame() const { return firstGame_; }
+    bool getFreeRevive() const { return freeRevive_; }
+    bool getIsReplay() const { return isReplay_; }
+    bool getIsRec() const { return isRec_; }
+    int getSongId() const { return songId_; }
+    int getMp3Id() const { return mp3Id_; }
+    const std::string& getRewardType() const { return rewardType_; }
+    int getBgGroup() const { return bgGroup_; }
+    int getBgCount() const { return bgCount_; }
+    int getBgIndex() const { return bgIndex_; }
+    bool getIsSpecialGunSong() const { return specialGunSong_; }
+    bool getOverGameDone() const { return overGameDone_; }
+
+    // The song's chart (file order), the next row to spawn and the blocks on
+    // screen in spawn order (held by the scene graph).
+    std::vector<BlockAttribute*> blockAttributes;
+    int nextBlockIndex = 0;
+    std::vector<BlockSprite*> liveBlocks;
+    // The song clock in seconds, kept in double precision: one single-precision
+    // addition per frame would drift by tens of milliseconds over a song.
+    double mCurTime = kStartTime;
+    float songBpm = 125.0f;
+    // The y of the judgement line (the crosshair's y).
+    float hitLineY = 0.0f;
+    bool isGameEnded = false;
+    bool isMusicStarted = false;
+    bool isReadyPage = true;
+    // True while updateBlocks is not scheduled (also on the ready page).
+    bool isPaused = true;
+
+    ~HomeLayer() override;
+
+protected:
+    HomeLayer();
+
+private:
+    bool onTouchBeganHandler(engine::Touch* touch);
+    // Adds a block to "mMoveBgNode" (else to the layer at z 9).
+    void addBlockToScene(BlockSprite* block, int zOrder);
+    // Erases liveBlocks[index] when it still holds `block`.
+    void eraseLiveBlock(BlockSprite* block, int index);
+    // Refreshes the progress for one more processed row.
+    void countProcessed();
+    // A particle effect of `file` started on `parent`. Effects are kept and
+    // started again once finished there (hit bursts) or once their parent has
+    // gone (the glow of a long block), so a hit does not read the file.
+    engine::ParticleSystem* startBurst(const std::string& file, engine::Node* parent, int zOrder);
+    // The gun or skin panel's close button.
+    void closePanel(engine::Ref* sender);
+
+    bool viewBuilt_ = false;
+    std::vector<engine::RefPtr<engine::ParticleSystem>> bursts_;
+    OverGameCallback overGameCallback_;
+    bool overGameDone_ = false;
+
+    bool firstGame_ = false;
+    bool freeRevive_ = false;
+    bool isReplay_ = false;
+    bool isRec_ = false;
+    int songId_ = 20000;
+    int mp3Id_ = 0;
+    int chartId_ = 0;
+    std::string songName_;
+    std::string rewardType_ = "diamond";
+    int bgGroup_ = 2;
+    int bgCount_ = 2;
+    int bgIndex_ = 1;
+    bool specialGunSong_ = false;
+
+    float aimFactor_ = 1.0f;
+    std::string gunSoundFolder_;
+    int shownGunId_ = -1;
+    engine::Vec2 crosshairRestPos_;
+
+    int score_ = 0;
+    int perfectPlusCount_ = 0;
+    int perfectCount_ = 0;
+    int greatCount_ = 0;
+    int combo_ = 0;
+    int shakeStrength_ = 0;
+    bool comboGlow_ = false;
+    int processedCount_ = 0;
+    int chartLength_ = 0;
+    int stars_ = 0;
+    int diamonds_ = 0;
+    float progressSpan_ = 100.0f;
+    int lives_ = 3;
+    bool godMode_ = false;
+};

@@ -1,0 +1,159 @@
+// One frame of the play layer in full flight: a dense chart keeps about 100
+// blocks on screen (long blocks among them), every block is hit, and the
+// frame runs updateBlocks with the judgement, the displays and every action
+// and effect it starts.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Classes/data/GameData.h"
+#include "Classes/game/HomeLayer.h"
+#include "Classes/net/AdData.h"
+#include "Classes/platform/DeviceManager.h"
+#include "engine/assets/FileUtils.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Clock.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/java/JavaBridge.h"
+#include "engine/java/SimulatedJava.h"
+#include "engine/runtime/Director.h"
+#include "engine/runtime/EventDispatcher.h"
+#include "engine/runtime/GLView.h"
+#include "engine/runtime/NotificationCenter.h"
+#include "engine/scene/Scene.h"
+#include "engine/storage/SettingsStore.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr int kSong = 88001;       // BPM 120
+constexpr int kChartSeconds = 60;  // enough for the warm-up and every measured frame
+constexpr int kWarmUpFrames = 420;
+constexpr int kMeasuredFrames = 2400;
+
+// A plain block every 120 ms near the centre, and two long blocks (a head
+// and five segments each) a second between them: about 20 new blocks a
+// second, spawned 5 s ahead, so about 100 on screen.
+std::string denseChart() {
+    struct Note {
+        int ms;
+        int x;
+        bool longBlock;
+    };
+    std::vector<Note> notes;
+    for (int ms = 1000; ms < kChartSeconds * 1000; ms += 120) {
+        notes.push_back(
+            {ms, 230 + (ms / 120 % 6) * 10, false});  // within 40 points of the centre: all perfect+
+    }
+    for (int ms = 1060; ms < kChartSeconds * 1000; ms += 500) notes.push_back({ms, 256, true});
+    std::stable_sort(notes.begin(), notes.end(), [](const Note& a, const Note& b) { return a.ms < b.ms; });
+    std::string text = "id,time,posX,type,sound,other,bpm,speed\n";
+    int id = 1;
+    for (const Note& n : notes) {
+        text += std::to_string(id++) + "," + std::to_string(n.ms) + "," + std::to_string(n.x) +
+                (n.longBlock ? ",3,d1,2,120,1\n" : ",1,c1,0,120,1\n");
+    }
+    return text;
+}
+
+// The engine and the game as the tests set them up, with the play layer
+// running the dense chart.
+class PlayWorkspace {
+public:
+    PlayWorkspace() {
+        std::string templ = (std::filesystem::temp_directory_path() / "rb_game_bench_XXXXXX").string();
+        std::vector<char> buffer(templ.begin(), templ.end());
+        buffer.push_back('\0');
+        dir_ = ::mkdtemp(buffer.data()) ? std::string(buffer.data()) + "/" : std::string();
+        engine::setLogEcho(false);
+        engine::Clock::setFixedStart(1704628800.0);
+        engine::Random::getInstance()->seed(16);
+
+        engine::Director* director = engine::Director::getInstance();
+        director->reset();
+        engine::AudioEngine::getInstance()->reset();
+        engine::GLView* view = engine::GLView::createWithFrameSize("bench", engine::Size(720, 1280));
+        view->setDesignResolutionSize(720, 1280, engine::ResolutionPolicy::SHOW_ALL);
+        director->setOpenGLView(view);
+        engine::FileUtils::getInstance()->setWritablePath(dir_);
+        engine::FileUtils::getInstance()->setSearchPaths({std::string(RB_SOURCE_DIR) + "/Resources/"});
+        engine::SettingsStore* store = engine::SettingsStore::getInstance();
+        store->open(dir_ + "settings.db");
+        store->setIntegerForKey("mChickenNum", 1);
+        store->setBoolForKey("mFirstGame", false);
+        store->setBoolForKey("mShowGunLayer", false);
+        store->setFloatForKey("mCheckTime", 0.0f);
+        std::filesystem::create_directories(dir_ + "song");
+        std::ofstream(dir_ + "song/" + std::to_string(kSong) + ".csv") << denseChart();
+
+        auto java = std::make_unique<engine::SimulatedJava>();
+        java->setAdsMode(engine::SimulatedJava::AdsMode::None);
+        engine::JavaBridge::setBackend(std::move(java));
+        DeviceManager::getInstance()->reset();
+        GameData::destroyInstance();
+        AdData::destroyInstance();
+        GameData::getInstance()->addSongList(true);
+        GameData::getInstance()->setCurSong(kSong);
+
+        engine::Scene* scene = engine::Scene::create();
+        director->runWithScene(scene);
+        director->mainLoop(kFrame);
+        layer_ = HomeLayer::create();
+        layer_->setName("mHomeLayer");
+        scene->addChild(layer_, 100);
+        director->mainLoop(kFrame);
+        engine::EventDispatcher* events = director->getEventDispatcher();
+        events->dispatchTouch(engine::TouchKind::BEGAN, engine::Vec2(360, 300));
+        events->dispatchTouch(engine::TouchKind::ENDED, engine::Vec2(360, 300));
+        for (int i = 0; i < kWarmUpFrames; ++i) frame();
+        engine::AudioEngine::getInstance()->takeEvents();
+    }
+
+    ~PlayWorkspace() {
+        engine::Director::getInstance()->reset();
+        engine::AutoreleasePool::getInstance()->clear();
+        GameData::destroyInstance();
+        AdData::destroyInstance();
+        engine::JavaBridge::setBackend(nullptr);
+        DeviceManager::getInstance()->reset();
+        engine::NotificationCenter::getInstance()->removeEverything();
+        engine::AudioEngine::getInstance()->reset();
+        engine::SettingsStore::getInstance()->close();
+        engine::Clock::useRealTime();
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+        engine::setLogEcho(true);
+    }
+
+    void frame() { engine::Director::getInstance()->mainLoop(kFrame); }
+    const HomeLayer* layer() const { return layer_; }
+
+private:
+    std::string dir_;
+    HomeLayer* layer_ = nullptr;
+};
+
+void BM_PlayFrame(benchmark::State& state) {
+    PlayWorkspace workspace;
+    double liveBlocks = 0.0;
+    for (auto _ : state) {
+        workspace.frame();
+        liveBlocks += static_cast<double>(workspace.layer()->liveBlocks.size());
+    }
+    if (workspace.layer()->isGameEnded || workspace.layer()->getLives() < 3) {
+        state.SkipWithError("the run did not stay in full flight");
+    }
+    state.counters["live_blocks"] = benchmark::Counter(liveBlocks, benchmark::Counter::kAvgIterations);
+    state.counters["combo"] = workspace.layer()->getCombo();
+}
+BENCHMARK(BM_PlayFrame)->Iterations(kMeasuredFrames)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
