@@ -6,7 +6,7 @@
 #include "engine/runtime/Director.h"
 #include "engine/scene/Node.h"
 #include "host/HostRuntime.h"
-#include "host/NodeInspector.h"
+#include "host/SceneQuery.h"
 
 namespace host {
 namespace {
@@ -27,12 +27,12 @@ engine::Vec2 worldCentre(engine::Node* node) {
 }
 
 bool isShown(engine::Node* node) {
-    return node && NodeInspector::isVisibleOnScreen(node) && node->getOpacity() > 0;
+    return node && SceneQuery::isVisibleOnScreen(node) && node->getOpacity() > 0;
 }
 
 // A node that is visible and not popping in (its scale has settled).
 bool isReadyToPress(engine::Node* node) {
-    if (!node || !NodeInspector::isVisibleOnScreen(node)) return false;
+    if (!node || !SceneQuery::isVisibleOnScreen(node)) return false;
     for (engine::Node* n = node; n; n = n->getParent()) {
         if (std::fabs(n->getScaleX()) < 0.9f || std::fabs(n->getScaleY()) < 0.9f) return false;
     }
@@ -68,9 +68,9 @@ void AutoplayBot::tap(HostRuntime& runtime, engine::Node* node) {
 }
 
 bool AutoplayBot::goOn(HostRuntime& runtime, engine::Node* scene) {
-    engine::Node* dialog = NodeInspector::findTopmost(scene, "mGetGunDialog", true);
+    engine::Node* dialog = SceneQuery::findTopmost(scene, "mGetGunDialog", true);
     if (dialog) {
-        for (engine::Node* n : NodeInspector::drawOrder(dialog)) {
+        for (engine::Node* n : SceneQuery::drawOrder(dialog)) {
             if (n->inspectImage() == kGetGunMainButton && isReadyToPress(n)) {
                 if (tapCooldown_ == 0) tap(runtime, n);
                 break;
@@ -78,7 +78,7 @@ bool AutoplayBot::goOn(HostRuntime& runtime, engine::Node* scene) {
         }
         return true;
     }
-    engine::Node* over = NodeInspector::findTopmost(scene, "mGameOver", true);
+    engine::Node* over = SceneQuery::findTopmost(scene, "mGameOver", true);
     if (!over) {
         gameOver_ = nullptr;
         return false;
@@ -88,8 +88,8 @@ bool AutoplayBot::goOn(HostRuntime& runtime, engine::Node* scene) {
         gameOverFrames_ = 0;
     }
     if (++gameOverFrames_ < kResultsFrames || tapCooldown_ > 0) return true;
-    engine::Node* next = NodeInspector::findTopmost(over, "mNextSongBtn", true);
-    if (!isReadyToPress(next)) next = NodeInspector::findTopmost(over, "mContinueBtn", true);
+    engine::Node* next = SceneQuery::findTopmost(over, "mNextSongBtn", true);
+    if (!isReadyToPress(next)) next = SceneQuery::findTopmost(over, "mContinueBtn", true);
     if (isReadyToPress(next)) tap(runtime, next);
     return true;
 }
@@ -101,7 +101,7 @@ void AutoplayBot::beforeFrame(HostRuntime& runtime) {
     if (!scene) return;
 
     // Decline a revive.
-    engine::Node* no = NodeInspector::findTopmost(scene, "noBtn", true);
+    engine::Node* no = SceneQuery::findTopmost(scene, "noBtn", true);
     if (no) {
         releaseFinger(runtime);
         if (isReadyToPress(no) && tapCooldown_ == 0) tap(runtime, no);
@@ -112,9 +112,9 @@ void AutoplayBot::beforeFrame(HostRuntime& runtime) {
         return;
     }
 
-    engine::Node* layer = NodeInspector::findTopmost(scene, "mHomeLayer", false);
-    engine::Node* crosshair = layer ? NodeInspector::findTopmost(layer, "mCrosshair", false) : nullptr;
-    if (!layer || !NodeInspector::isVisibleOnScreen(layer) || !crosshair) {
+    engine::Node* layer = SceneQuery::findTopmost(scene, "mHomeLayer", false);
+    engine::Node* crosshair = layer ? SceneQuery::findTopmost(layer, "mCrosshair", false) : nullptr;
+    if (!layer || !SceneQuery::isVisibleOnScreen(layer) || !crosshair) {
         releaseFinger(runtime);
         if (sawPlay_ && mode_ == Mode::Song) mode_ = Mode::Off;  // the play layer handed over
         return;
@@ -127,10 +127,10 @@ void AutoplayBot::play(HostRuntime& runtime, engine::Node* layer, engine::Node* 
     const engine::Vec2 aim = crosshair->convertToWorldSpaceAR(engine::Vec2::ZERO);
 
     // The ready page (or a pause) waits for a tap.
-    engine::Node* guide = NodeInspector::findTopmost(layer, "mGuideBg", false);
-    engine::Node* pausePanel = NodeInspector::findTopmost(runtime.runningScene(), "mBgLayer", false);
+    engine::Node* guide = SceneQuery::findTopmost(layer, "mGuideBg", false);
+    engine::Node* pausePanel = SceneQuery::findTopmost(runtime.runningScene(), "mBgLayer", false);
     if (pausePanel) return;
-    if (guide && NodeInspector::isVisibleOnScreen(guide)) {
+    if (guide && SceneQuery::isVisibleOnScreen(guide)) {
         releaseFinger(runtime);
         if (tapCooldown_ == 0) {
             runtime.touchDown(aim);
@@ -150,7 +150,7 @@ void AutoplayBot::play(HostRuntime& runtime, engine::Node* layer, engine::Node* 
     }
 
     // The lowest visible block still above the judgement line.
-    std::vector<engine::Node*> nodes = NodeInspector::drawOrder(layer);
+    std::vector<engine::Node*> nodes = SceneQuery::drawOrder(layer);
     engine::Node* target = nullptr;
     float targetY = 0;
     for (engine::Node* n : nodes) {

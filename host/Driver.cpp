@@ -11,7 +11,7 @@
 #include "engine/storage/SettingsStore.h"
 #include "host/HostRuntime.h"
 #include "host/JsonWriter.h"
-#include "host/NodeInspector.h"
+#include "host/SceneQuery.h"
 
 namespace host {
 namespace {
@@ -192,7 +192,7 @@ bool Driver::cmdUntil(const Words& a, JsonWriter& j, std::string* e) {
     const std::string& name = a[0].text;
     const long limit = framesForSeconds(maxSeconds);
     for (long i = 0;; ++i) {
-        if (NodeInspector::count(runtime_.runningScene(), name) > 0) {
+        if (SceneQuery::count(runtime_.runningScene(), name) > 0) {
             writeFrameAndTime(j);
             return true;
         }
@@ -252,7 +252,7 @@ bool Driver::cmdClick(const Words& a, JsonWriter& j, std::string* e) {
         *e = "usage: click NAME";
         return false;
     }
-    engine::Node* node = NodeInspector::findTopmost(runtime_.runningScene(), a[0].text, true);
+    engine::Node* node = SceneQuery::findTopmost(runtime_.runningScene(), a[0].text, true);
     if (!node) {
         *e = "no visible node named '" + a[0].text + "'";
         return false;
@@ -304,13 +304,13 @@ bool Driver::cmdDump(const Words& a, JsonWriter& j, std::string* e) {
         *e = "no running scene";
         return false;
     }
-    engine::Node* node = a.empty() ? scene : NodeInspector::findTopmost(scene, a[0].text, false);
+    engine::Node* node = a.empty() ? scene : SceneQuery::findTopmost(scene, a[0].text, false);
     if (!node) {
         *e = "no node named '" + a[0].text + "'";
         return false;
     }
     j.key("node");
-    NodeInspector::write(j, node, true);
+    SceneQuery::write(j, node, true);
     return true;
 }
 
@@ -320,15 +320,15 @@ bool Driver::cmdFind(const Words& a, JsonWriter& j, std::string* e) {
         return false;
     }
     engine::Node* scene = runtime_.runningScene();
-    engine::Node* node = NodeInspector::findTopmost(scene, a[0].text, false);
+    engine::Node* node = SceneQuery::findTopmost(scene, a[0].text, false);
     if (!node) {
         *e = "no node named '" + a[0].text + "'";
         return false;
     }
     j.key("node");
-    NodeInspector::write(j, node, false);
+    SceneQuery::write(j, node, false);
     j.key("path").beginArray();
-    for (const auto& name : NodeInspector::path(scene, node)) j.value(name);
+    for (const auto& name : SceneQuery::path(scene, node)) j.value(name);
     j.endArray();
     return true;
 }
@@ -338,7 +338,7 @@ bool Driver::cmdCount(const Words& a, JsonWriter& j, std::string* e) {
         *e = "usage: count NAME";
         return false;
     }
-    j.key("count").value(NodeInspector::count(runtime_.runningScene(), a[0].text));
+    j.key("count").value(SceneQuery::count(runtime_.runningScene(), a[0].text));
     return true;
 }
 

@@ -28,7 +28,7 @@
 #include "data/GameData.h"
 #include "results/GameOver.h"
 #include "host/JsonWriter.h"
-#include "host/NodeInspector.h"
+#include "host/SceneQuery.h"
 
 namespace host {
 namespace {
@@ -370,7 +370,7 @@ bool HostRuntime::invokeNative(const std::string& name, const std::vector<Comman
 void HostRuntime::recordResults() {
     engine::Node* scene = runningScene();
     if (!scene) return;
-    auto* over = dynamic_cast<GameOver*>(NodeInspector::findTopmost(scene, "mGameOver", false));
+    auto* over = dynamic_cast<GameOver*>(SceneQuery::findTopmost(scene, "mGameOver", false));
     if (!over || over == lastGameOver_.get()) return;
     lastGameOver_ = over;
     PlayResult r{};

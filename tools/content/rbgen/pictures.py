@@ -790,7 +790,7 @@ def skin_style(skin_id, name=""):
 
 
 def block_picture(w, h, style, part):
-    """A block of a skin: part 1 normal, 2 small, 3 end piece and 4 body piece of a long block.
+    """A block of a skin: variant 1 normal, 2 small, 3 end piece and 4 body piece of a long block.
 
     The long-block pieces are stretched vertically by the game (nine-slice, 1-pixel caps), so they are
     uniform from top to bottom; the end piece keeps a bright 1-pixel top edge.

@@ -13,7 +13,7 @@ namespace host {
 
 class JsonWriter;
 
-class NodeInspector {
+class SceneQuery {
 public:
     // Writes one node object; with children when `withChildren`.
     static void write(JsonWriter& json, engine::Node* node, bool withChildren);

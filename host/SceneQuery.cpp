@@ -1,4 +1,4 @@
-#include "host/NodeInspector.h"
+#include "host/SceneQuery.h"
 
 #include <algorithm>
 
@@ -15,20 +15,20 @@ void writeVec(JsonWriter& json, const char* key, float x, float y) {
 
 }  // namespace
 
-std::vector<engine::Node*> NodeInspector::drawOrder(engine::Node* root) {
+std::vector<engine::Node*> SceneQuery::drawOrder(engine::Node* root) {
     std::vector<engine::Node*> nodes;
     if (root) engine::DrawOrder::collect(root, &nodes, false);
     return nodes;
 }
 
-bool NodeInspector::isVisibleOnScreen(engine::Node* node) {
+bool SceneQuery::isVisibleOnScreen(engine::Node* node) {
     for (engine::Node* n = node; n; n = n->getParent()) {
         if (!n->isVisible()) return false;
     }
     return true;
 }
 
-engine::Node* NodeInspector::findTopmost(engine::Node* root, const std::string& name, bool visibleOnly) {
+engine::Node* SceneQuery::findTopmost(engine::Node* root, const std::string& name, bool visibleOnly) {
     const auto nodes = drawOrder(root);
     for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
         if ((*it)->getName() != name) continue;
@@ -38,14 +38,14 @@ engine::Node* NodeInspector::findTopmost(engine::Node* root, const std::string& 
     return nullptr;
 }
 
-int NodeInspector::count(engine::Node* root, const std::string& name) {
+int SceneQuery::count(engine::Node* root, const std::string& name) {
     if (!root) return 0;
     int n = root->getName() == name ? 1 : 0;
     for (engine::Node* child : root->getChildren()) n += count(child, name);
     return n;
 }
 
-std::vector<std::string> NodeInspector::path(engine::Node* root, engine::Node* node) {
+std::vector<std::string> SceneQuery::path(engine::Node* root, engine::Node* node) {
     std::vector<std::string> names;
     for (engine::Node* n = node; n; n = n->getParent()) {
         names.push_back(n->getName());
@@ -55,7 +55,7 @@ std::vector<std::string> NodeInspector::path(engine::Node* root, engine::Node* n
     return names;
 }
 
-void NodeInspector::write(JsonWriter& json, engine::Node* node, bool withChildren) {
+void SceneQuery::write(JsonWriter& json, engine::Node* node, bool withChildren) {
     json.beginObject();
     json.key("type").value(node->getTypeName());
     json.key("name").value(node->getName());
