@@ -29,6 +29,7 @@
 #include "results/GameOver.h"
 #include "host/JsonWriter.h"
 #include "host/SceneQuery.h"
+#include "host/Screenshot.h"
 
 namespace host {
 namespace {
@@ -421,9 +422,9 @@ bool HostRuntime::setAutoplay(const std::string& mode, std::string* error) {
     return true;
 }
 
-bool HostRuntime::screenshot(const std::string&, std::string* error) {
-    *error = "no renderer built in";
-    return false;
+bool HostRuntime::screenshot(const std::string& file, std::string* error) {
+    auto* director = engine::Director::getInstance();
+    return Screenshot::write(director->getRunningScene(), director->getOpenGLView(), file, error);
 }
 
 }  // namespace host

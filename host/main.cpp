@@ -1,15 +1,19 @@
 // rhymblast2: runs the game module on a Linux desktop, headless as a
 // scriptable test bench (see docs/driver.md).
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/SdlAudioBackend.h"
 #include "host/Driver.h"
 #include "host/HostOptions.h"
 #include "host/HostRuntime.h"
+#include "host/HostWindow.h"
 
 namespace {
 
@@ -27,15 +31,36 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "rhymblast2: %s\n", error.c_str());
         return 2;
     }
-    if (!options.headless) {
-        std::fprintf(stderr, "rhymblast2: no renderer is built in; running headless\n");
+    const bool hasDisplay = std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
+    if (!options.headless && !options.script.empty()) {
+        // A script decides when frames run, so it drives the headless loop.
         options.headless = true;
+    } else if (!options.headless && !hasDisplay) {
+        std::fprintf(stderr, "rhymblast2: no display; running headless\n");
+        options.headless = true;
+    }
+    if (!options.headless) {
+        engine::AudioEngine::getInstance()->setBackend(std::make_unique<engine::SdlAudioBackend>());
     }
 
     host::HostRuntime runtime;
     if (!runtime.start(options, &error)) {
         std::fprintf(stderr, "rhymblast2: %s\n", error.c_str());
         return 1;
+    }
+
+    if (!options.headless) {
+        host::HostWindow window;
+        if (window.open("Rhymblast 2", &error)) {
+            window.run(runtime, options.frames ? *options.frames : -1);
+            if (!options.screenshot.empty() && !runtime.screenshot(options.screenshot, &error)) {
+                std::fprintf(stderr, "rhymblast2: %s\n", error.c_str());
+                return 1;
+            }
+            if (options.autoplay && options.frames) std::printf("%s\n", runtime.resultsJson().c_str());
+            return 0;
+        }
+        std::fprintf(stderr, "rhymblast2: %s; running headless\n", error.c_str());
     }
 
     if (!options.script.empty()) {
@@ -55,6 +80,10 @@ int main(int argc, char** argv) {
 
     if (options.frames) {
         runtime.advanceFrames(*options.frames);
+        if (!options.screenshot.empty() && !runtime.screenshot(options.screenshot, &error)) {
+            std::fprintf(stderr, "rhymblast2: %s\n", error.c_str());
+            return 1;
+        }
         if (options.autoplay) std::printf("%s\n", runtime.resultsJson().c_str());
         return 0;
     }
