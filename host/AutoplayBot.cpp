@@ -42,10 +42,14 @@ bool isReadyToPress(engine::Node* node) {
 }  // namespace
 
 bool AutoplayBot::parseMode(const std::string& text, Mode* out) {
-    if (text == "on") *out = Mode::On;
-    else if (text == "off") *out = Mode::Off;
-    else if (text == "song") *out = Mode::Song;
-    else return false;
+    if (text == "on")
+        *out = Mode::On;
+    else if (text == "off")
+        *out = Mode::Off;
+    else if (text == "song")
+        *out = Mode::Song;
+    else
+        return false;
     return true;
 }
 

@@ -40,15 +40,15 @@ private:
     void releaseFinger(HostRuntime& runtime);
 
     Mode mode_ = Mode::Off;
-    bool sawPlay_ = false;      // a play layer was seen in this song
+    bool sawPlay_ = false;  // a play layer was seen in this song
     bool fingerDown_ = false;
     engine::Vec2 finger_;
-    float aimFactor_ = 1.0f;    // crosshair movement per point of finger movement
+    float aimFactor_ = 1.0f;  // crosshair movement per point of finger movement
     float lastCrosshairX_ = 0;
     float lastSentDx_ = 0;
-    int tapCooldown_ = 0;       // frames to wait after a tap
+    int tapCooldown_ = 0;               // frames to wait after a tap
     engine::Node* gameOver_ = nullptr;  // the game-over screen being waited on (not owned)
-    int gameOverFrames_ = 0;    // frames it has been on screen
+    int gameOverFrames_ = 0;            // frames it has been on screen
 };
 
 }  // namespace host

@@ -48,11 +48,21 @@ bool parsePoint(const std::vector<CommandWord>& a, size_t at, engine::Vec2* p, s
 void writeStoreValue(JsonWriter& j, const engine::SettingsStore::Value& v) {
     using V = engine::SettingsStore::Value;
     switch (v.type) {
-        case V::kBool: j.value(v.b); break;
-        case V::kInt: j.value(v.i); break;
-        case V::kFloat: j.value(v.f); break;
-        case V::kDouble: j.value(v.d); break;
-        case V::kString: j.value(v.s); break;
+        case V::kBool:
+            j.value(v.b);
+            break;
+        case V::kInt:
+            j.value(v.i);
+            break;
+        case V::kFloat:
+            j.value(v.f);
+            break;
+        case V::kDouble:
+            j.value(v.d);
+            break;
+        case V::kString:
+            j.value(v.s);
+            break;
     }
 }
 
@@ -107,7 +117,9 @@ Driver::Driver(HostRuntime& runtime) : runtime_(runtime) {
     });
 }
 
-void Driver::add(const std::string& name, Handler handler) { handlers_[name] = std::move(handler); }
+void Driver::add(const std::string& name, Handler handler) {
+    handlers_[name] = std::move(handler);
+}
 
 void Driver::run(std::istream& in, std::ostream& out) {
     std::string line;
@@ -270,8 +282,8 @@ bool Driver::cmdDrag(const Words& a, JsonWriter&, std::string* e) {
     engine::Vec2 from;
     engine::Vec2 to;
     long steps = 0;
-    if (a.size() != 5 || !parsePoint(a, 0, &from, e) || !parsePoint(a, 2, &to, e) || !parseWhole(a[4], &steps) ||
-        steps < 1) {
+    if (a.size() != 5 || !parsePoint(a, 0, &from, e) || !parsePoint(a, 2, &to, e) ||
+        !parseWhole(a[4], &steps) || steps < 1) {
         *e = "usage: drag X1 Y1 X2 Y2 STEPS (STEPS >= 1)";
         return false;
     }

@@ -1,10 +1,10 @@
 #include "host/HostOptions.h"
 
-#include "engine/base/Clock.h"
-
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+
+#include "engine/base/Clock.h"
 
 namespace host {
 namespace {

@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <thread>
 
+#include "app/AppFactory.h"
+#include "app/AppSettings.h"
+#include "data/GameData.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Clock.h"
@@ -23,13 +26,10 @@
 #include "engine/runtime/NotificationCenter.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/SettingsStore.h"
-#include "app/AppFactory.h"
-#include "app/AppSettings.h"
-#include "data/GameData.h"
-#include "results/GameOver.h"
 #include "host/JsonWriter.h"
 #include "host/SceneQuery.h"
 #include "host/Screenshot.h"
+#include "results/GameOver.h"
 
 namespace host {
 namespace {
@@ -61,8 +61,8 @@ bool HostRuntime::start(const HostOptions& options, std::string* error) {
         [this](const std::string& name) { notifications_.push_back(name); });
 
     auto* files = engine::FileUtils::getInstance();
-    const std::string resources = options.resourcesDir.empty() ? std::string(RB_DEFAULT_RESOURCES)
-                                                               : options.resourcesDir;
+    const std::string resources =
+        options.resourcesDir.empty() ? std::string(RB_DEFAULT_RESOURCES) : options.resourcesDir;
     if (!files->isDirectoryExist(resources)) {
         *error = "resources directory not found: " + resources;
         return false;
@@ -91,7 +91,8 @@ bool HostRuntime::start(const HostOptions& options, std::string* error) {
 
     auto* director = engine::Director::getInstance();
     auto* view = engine::GLView::createWithFrameSize(
-        "Rhymblast 2", engine::Size(static_cast<float>(options.frameWidth), static_cast<float>(options.frameHeight)));
+        "Rhymblast 2",
+        engine::Size(static_cast<float>(options.frameWidth), static_cast<float>(options.frameHeight)));
     director->setOpenGLView(view);
 
     auto* settings = AppSettings::getInstance();
@@ -142,11 +143,17 @@ void HostRuntime::advanceFramesRealTime(long n) {
     for (long i = 0; i < n && !isEnded(); ++i) stepOnce(true);
 }
 
-long HostRuntime::frame() const { return static_cast<long>(engine::Director::getInstance()->getTotalFrames()); }
+long HostRuntime::frame() const {
+    return static_cast<long>(engine::Director::getInstance()->getTotalFrames());
+}
 
-bool HostRuntime::isEnded() const { return engine::Director::getInstance()->isEnded(); }
+bool HostRuntime::isEnded() const {
+    return engine::Director::getInstance()->isEnded();
+}
 
-engine::Node* HostRuntime::runningScene() const { return engine::Director::getInstance()->getRunningScene(); }
+engine::Node* HostRuntime::runningScene() const {
+    return engine::Director::getInstance()->getRunningScene();
+}
 
 void HostRuntime::touchDown(const engine::Vec2& p) {
     auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
@@ -172,7 +179,8 @@ void HostRuntime::touchUp(const engine::Vec2& p) {
 void HostRuntime::touchCancel() {
     if (!touching_) return;
     touching_ = false;
-    engine::Director::getInstance()->getEventDispatcher()->dispatchTouch(engine::TouchKind::CANCELLED, lastTouch_);
+    engine::Director::getInstance()->getEventDispatcher()->dispatchTouch(engine::TouchKind::CANCELLED,
+                                                                         lastTouch_);
 }
 
 void HostRuntime::pressKey(Key key) {
@@ -254,12 +262,24 @@ namespace {
 void writeJavaValue(JsonWriter& j, const engine::JavaValue& v) {
     using K = engine::JavaValue::Kind;
     switch (v.kind) {
-        case K::Void: j.null(); break;
-        case K::Bool: j.value(v.b); break;
-        case K::Int: j.value(v.i); break;
-        case K::Long: j.value(v.l); break;
-        case K::Float: j.value(v.f); break;
-        case K::String: j.value(v.s); break;
+        case K::Void:
+            j.null();
+            break;
+        case K::Bool:
+            j.value(v.b);
+            break;
+        case K::Int:
+            j.value(v.i);
+            break;
+        case K::Long:
+            j.value(v.l);
+            break;
+        case K::Float:
+            j.value(v.f);
+            break;
+        case K::String:
+            j.value(v.s);
+            break;
     }
 }
 
@@ -299,12 +319,18 @@ bool wordToJava(const CommandWord& w, engine::JavaValue::Kind kind, engine::Java
 const char* kindName(engine::JavaValue::Kind kind) {
     using K = engine::JavaValue::Kind;
     switch (kind) {
-        case K::Bool: return "a boolean (true or false)";
-        case K::Int: return "an int";
-        case K::Long: return "a long";
-        case K::Float: return "a float";
-        case K::String: return "a JSON string";
-        default: return "nothing";
+        case K::Bool:
+            return "a boolean (true or false)";
+        case K::Int:
+            return "an int";
+        case K::Long:
+            return "a long";
+        case K::Float:
+            return "a float";
+        case K::String:
+            return "a JSON string";
+        default:
+            return "nothing";
     }
 }
 
@@ -347,7 +373,8 @@ bool HostRuntime::setJavaAnswer(const std::string& cls, const std::string& metho
     return true;
 }
 
-bool HostRuntime::invokeNative(const std::string& name, const std::vector<CommandWord>& args, std::string* error) {
+bool HostRuntime::invokeNative(const std::string& name, const std::vector<CommandWord>& args,
+                               std::string* error) {
     auto* registry = engine::NativeCallbacks::getInstance();
     std::vector<engine::JavaValue::Kind> kinds;
     if (!registry->argumentKinds(name, &kinds)) {

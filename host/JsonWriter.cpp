@@ -31,18 +31,26 @@ std::string shortestReal(T v, int maxDigits, T (*parse)(const char*, char**)) {
     return text;
 }
 
-float parseFloat(const char* s, char** end) { return std::strtof(s, end); }
-double parseDouble(const char* s, char** end) { return std::strtod(s, end); }
+float parseFloat(const char* s, char** end) {
+    return std::strtof(s, end);
+}
+double parseDouble(const char* s, char** end) {
+    return std::strtod(s, end);
+}
 
 // Length of the valid UTF-8 sequence starting at s[i], or 0 if invalid.
 size_t utf8Length(const std::string& s, size_t i) {
     const unsigned char c = static_cast<unsigned char>(s[i]);
     size_t n = 0;
     if (c < 0x80) return 1;
-    if ((c & 0xE0) == 0xC0 && c >= 0xC2) n = 2;
-    else if ((c & 0xF0) == 0xE0) n = 3;
-    else if ((c & 0xF8) == 0xF0 && c <= 0xF4) n = 4;
-    else return 0;
+    if ((c & 0xE0) == 0xC0 && c >= 0xC2)
+        n = 2;
+    else if ((c & 0xF0) == 0xE0)
+        n = 3;
+    else if ((c & 0xF8) == 0xF0 && c <= 0xF4)
+        n = 4;
+    else
+        return 0;
     if (i + n > s.size()) return 0;
     for (size_t k = 1; k < n; ++k) {
         if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 0;
@@ -52,9 +60,13 @@ size_t utf8Length(const std::string& s, size_t i) {
 
 }  // namespace
 
-std::string JsonWriter::formatFloat(float v) { return shortestReal<float>(v, 9, parseFloat); }
+std::string JsonWriter::formatFloat(float v) {
+    return shortestReal<float>(v, 9, parseFloat);
+}
 
-std::string JsonWriter::formatDouble(double v) { return shortestReal<double>(v, 17, parseDouble); }
+std::string JsonWriter::formatDouble(double v) {
+    return shortestReal<double>(v, 17, parseDouble);
+}
 
 std::string JsonWriter::quote(const std::string& text) {
     std::string out;
@@ -63,12 +75,28 @@ std::string JsonWriter::quote(const std::string& text) {
     for (size_t i = 0; i < text.size();) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
         switch (c) {
-            case '"': out += "\\\""; ++i; continue;
-            case '\\': out += "\\\\"; ++i; continue;
-            case '\n': out += "\\n"; ++i; continue;
-            case '\r': out += "\\r"; ++i; continue;
-            case '\t': out += "\\t"; ++i; continue;
-            default: break;
+            case '"':
+                out += "\\\"";
+                ++i;
+                continue;
+            case '\\':
+                out += "\\\\";
+                ++i;
+                continue;
+            case '\n':
+                out += "\\n";
+                ++i;
+                continue;
+            case '\r':
+                out += "\\r";
+                ++i;
+                continue;
+            case '\t':
+                out += "\\t";
+                ++i;
+                continue;
+            default:
+                break;
         }
         if (c < 0x20) {
             char buf[8];
@@ -141,17 +169,41 @@ JsonWriter& JsonWriter::raw(const std::string& json) {
     return *this;
 }
 
-JsonWriter& JsonWriter::value(bool v) { return raw(v ? "true" : "false"); }
-JsonWriter& JsonWriter::value(int v) { return raw(std::to_string(v)); }
-JsonWriter& JsonWriter::value(long v) { return raw(std::to_string(v)); }
-JsonWriter& JsonWriter::value(long long v) { return raw(std::to_string(v)); }
-JsonWriter& JsonWriter::value(unsigned v) { return raw(std::to_string(v)); }
-JsonWriter& JsonWriter::value(unsigned long v) { return raw(std::to_string(v)); }
-JsonWriter& JsonWriter::value(unsigned long long v) { return raw(std::to_string(v)); }
-JsonWriter& JsonWriter::value(float v) { return raw(formatFloat(v)); }
-JsonWriter& JsonWriter::value(double v) { return raw(formatDouble(v)); }
-JsonWriter& JsonWriter::value(const std::string& v) { return raw(quote(v)); }
-JsonWriter& JsonWriter::value(const char* v) { return raw(quote(v ? v : "")); }
-JsonWriter& JsonWriter::null() { return raw("null"); }
+JsonWriter& JsonWriter::value(bool v) {
+    return raw(v ? "true" : "false");
+}
+JsonWriter& JsonWriter::value(int v) {
+    return raw(std::to_string(v));
+}
+JsonWriter& JsonWriter::value(long v) {
+    return raw(std::to_string(v));
+}
+JsonWriter& JsonWriter::value(long long v) {
+    return raw(std::to_string(v));
+}
+JsonWriter& JsonWriter::value(unsigned v) {
+    return raw(std::to_string(v));
+}
+JsonWriter& JsonWriter::value(unsigned long v) {
+    return raw(std::to_string(v));
+}
+JsonWriter& JsonWriter::value(unsigned long long v) {
+    return raw(std::to_string(v));
+}
+JsonWriter& JsonWriter::value(float v) {
+    return raw(formatFloat(v));
+}
+JsonWriter& JsonWriter::value(double v) {
+    return raw(formatDouble(v));
+}
+JsonWriter& JsonWriter::value(const std::string& v) {
+    return raw(quote(v));
+}
+JsonWriter& JsonWriter::value(const char* v) {
+    return raw(quote(v ? v : ""));
+}
+JsonWriter& JsonWriter::null() {
+    return raw("null");
+}
 
 }  // namespace host

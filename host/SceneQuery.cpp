@@ -71,8 +71,12 @@ void SceneQuery::write(JsonWriter& json, engine::Node* node, bool withChildren) 
     json.key("rot").value(node->getRotation());
     json.key("opacity").value(static_cast<int>(node->getOpacity()));
     const auto& c = node->getColor();
-    json.key("color").beginArray().value(static_cast<int>(c.r)).value(static_cast<int>(c.g)).value(
-        static_cast<int>(c.b)).endArray();
+    json.key("color")
+        .beginArray()
+        .value(static_cast<int>(c.r))
+        .value(static_cast<int>(c.g))
+        .value(static_cast<int>(c.b))
+        .endArray();
     json.key("visible").value(node->isVisible());
     json.key("running").value(node->isRunning());
     json.key("actions").value(static_cast<unsigned long>(node->getNumberOfRunningActions()));

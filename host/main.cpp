@@ -1,8 +1,8 @@
 // rhymblast2: runs the game module on a Linux desktop, headless as a
 // scriptable test bench (see docs/driver.md).
 #include <csignal>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -19,7 +19,9 @@ namespace {
 
 volatile std::sig_atomic_t gStop = 0;
 
-void onSignal(int) { gStop = 1; }
+void onSignal(int) {
+    gStop = 1;
+}
 
 }  // namespace
 
