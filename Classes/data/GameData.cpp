@@ -156,6 +156,37 @@ const ColumnReader<SkinModel> kSkinColumns[] = {
     [](SkinModel* m, const char* t) { m->setSkinNeedStar(fieldToInt(t)); },
 };
 
+// Fills the model from the row's non-empty cells of the columns that have a
+// reader.
+template <class Model, size_t N>
+void readColumns(const GCCsvHelper& csv, int row, Model* model, const ColumnReader<Model> (&columns)[N]) {
+    const int count = std::min(csv.maxColumnCount, static_cast<int>(N));
+    for (int c = 0; c < count; ++c) {
+        const char* text = csv.getData(row, c);
+        if (text[0] != '\0' && columns[c] != nullptr) columns[c](model, text);
+    }
+}
+
+// Empties a catalog. Screens may still hold one of its models during this
+// frame, so the models go to the autorelease pool.
+template <class Model>
+void clearCatalog(Model** list, int* count) {
+    for (int i = 0; i < *count; ++i) {
+        list[i]->autorelease();
+        list[i] = nullptr;
+    }
+    *count = 0;
+}
+
+// The first model of a catalog that `matches`, or null.
+template <class Model, class Match>
+Model* findModel(Model* const* list, int count, Match matches) {
+    for (int i = 0; i < count; ++i) {
+        if (matches(*list[i])) return list[i];
+    }
+    return nullptr;
+}
+
 GameData* gInstance = nullptr;
 
 }  // namespace
@@ -637,12 +668,7 @@ std::string GameData::writableFile(const std::string& relative) const {
 // Song catalog
 
 void GameData::clearSongList() {
-    // Screens may still hold a model of the old list during this frame.
-    for (int i = 0; i < songCount_; ++i) {
-        songList_[i]->autorelease();
-        songList_[i] = nullptr;
-    }
-    songCount_ = 0;
+    clearCatalog(songList_, &songCount_);
 }
 
 void GameData::addSongList(bool onlyPackaged) {
@@ -675,13 +701,9 @@ void GameData::addSongList(bool onlyPackaged) {
 
 void GameData::parseSongList(const GCCsvHelper& csv) {
     const int rows = csv.getRowCount();
-    const int columns = std::min(csv.maxColumnCount, static_cast<int>(std::size(kSongColumns)));
     for (int r = 1; r < rows; ++r) {
         SongModel* song = SongModel::create();
-        for (int c = 0; c < columns; ++c) {
-            const char* text = csv.getData(r, c);
-            if (text[0] != '\0' && kSongColumns[c] != nullptr) kSongColumns[c](song, text);
-        }
+        readColumns(csv, r, song, kSongColumns);
         // Column 13: songs free from the start are recorded as unlocked; a
         // locked song the player has unlocked loads unlocked.
         const char* isGetText = csv.getData(r, 13);
@@ -710,17 +732,12 @@ void GameData::parseSongList(const GCCsvHelper& csv) {
 }
 
 SongModel* GameData::getSongByID(int songId) const {
-    for (int i = 0; i < songCount_; ++i) {
-        if (songList_[i]->getSongId() == songId) return songList_[i];
-    }
-    return nullptr;
+    return findModel(songList_, songCount_, [songId](const SongModel& m) { return m.getSongId() == songId; });
 }
 
 SongModel* GameData::getSongByMp3rID(int mp3rId) const {
-    for (int i = 0; i < songCount_; ++i) {
-        if (songList_[i]->getSongMp3rId() == mp3rId) return songList_[i];
-    }
-    return nullptr;
+    return findModel(songList_, songCount_,
+                     [mp3rId](const SongModel& m) { return m.getSongMp3rId() == mp3rId; });
 }
 
 SongModel* GameData::getNextSongByID(int songId) const {
@@ -834,11 +851,7 @@ int GameData::getCurTopSongs() {
 // Gun and skin catalogs
 
 void GameData::clearGunList() {
-    for (int i = 0; i < gunCount_; ++i) {
-        gunList_[i]->autorelease();
-        gunList_[i] = nullptr;
-    }
-    gunCount_ = 0;
+    clearCatalog(gunList_, &gunCount_);
 }
 
 void GameData::addGunList() {
@@ -847,13 +860,9 @@ void GameData::addGunList() {
     if (!csv.openAndResolveFile(chickenNum_ == 2 ? "data/gun_chicken.csv" : "data/gun.csv")) return;
 
     const int rows = csv.getRowCount();
-    const int columns = std::min(csv.maxColumnCount, static_cast<int>(std::size(kGunColumns)));
     for (int r = 1; r < rows && gunCount_ < kMaxCatalogCount; ++r) {
         GunModel* gun = GunModel::create();
-        for (int c = 0; c < columns; ++c) {
-            const char* text = csv.getData(r, c);
-            if (text[0] != '\0' && kGunColumns[c] != nullptr) kGunColumns[c](gun, text);
-        }
+        readColumns(csv, r, gun, kGunColumns);
         // Column 3: a locked gun the player owns loads owned.
         const char* typeText = csv.getData(r, 3);
         if (typeText[0] != '\0') {
@@ -877,11 +886,7 @@ void GameData::addGunList() {
 }
 
 void GameData::clearSkinList() {
-    for (int i = 0; i < skinCount_; ++i) {
-        skinList_[i]->autorelease();
-        skinList_[i] = nullptr;
-    }
-    skinCount_ = 0;
+    clearCatalog(skinList_, &skinCount_);
 }
 
 void GameData::addSkinList() {
@@ -890,13 +895,9 @@ void GameData::addSkinList() {
     if (!csv.openAndResolveFile("data/skin.csv")) return;
 
     const int rows = csv.getRowCount();
-    const int columns = std::min(csv.maxColumnCount, static_cast<int>(std::size(kSkinColumns)));
     for (int r = 1; r < rows && skinCount_ < kMaxCatalogCount; ++r) {
         SkinModel* skin = SkinModel::create();
-        for (int c = 0; c < columns; ++c) {
-            const char* text = csv.getData(r, c);
-            if (text[0] != '\0' && kSkinColumns[c] != nullptr) kSkinColumns[c](skin, text);
-        }
+        readColumns(csv, r, skin, kSkinColumns);
         // Column 3: free skins are recorded as owned; a locked skin the
         // player owns loads owned.
         const char* typeText = csv.getData(r, 3);
@@ -920,10 +921,7 @@ GunModel* GameData::getGunByIndex(int index) const {
 }
 
 GunModel* GameData::getGunByID(int gunId) const {
-    for (int i = 0; i < gunCount_; ++i) {
-        if (gunList_[i]->getGunId() == gunId) return gunList_[i];
-    }
-    return nullptr;
+    return findModel(gunList_, gunCount_, [gunId](const GunModel& m) { return m.getGunId() == gunId; });
 }
 
 SkinModel* GameData::getSkinByIndex(int index) const {
@@ -931,10 +929,7 @@ SkinModel* GameData::getSkinByIndex(int index) const {
 }
 
 SkinModel* GameData::getSkinByID(int skinId) const {
-    for (int i = 0; i < skinCount_; ++i) {
-        if (skinList_[i]->getSkinId() == skinId) return skinList_[i];
-    }
-    return nullptr;
+    return findModel(skinList_, skinCount_, [skinId](const SkinModel& m) { return m.getSkinId() == skinId; });
 }
 
 bool GameData::IsAddGunComingSoon(int gunId) {
@@ -957,11 +952,7 @@ bool GameData::IsAddGunComingSoon(int gunId) {
 // Recommendation table
 
 void GameData::clearRecList() {
-    for (int i = 0; i < recCount_; ++i) {
-        recList_[i]->autorelease();
-        recList_[i] = nullptr;
-    }
-    recCount_ = 0;
+    clearCatalog(recList_, &recCount_);
 }
 
 void GameData::addRecList(bool /*unused*/) {
@@ -984,9 +975,9 @@ void GameData::addRecList(bool /*unused*/) {
 }
 
 RecModel* GameData::getRecListByName(const std::string& name) const {
-    for (int i = 0; i < recCount_; ++i) {
-        if (recList_[i]->getRecName() == name) return recList_[i];
-    }
+    if (RecModel* rec =
+            findModel(recList_, recCount_, [&name](const RecModel& m) { return m.getRecName() == name; }))
+        return rec;
     return recCount_ > 0 ? recList_[0] : nullptr;
 }
 
@@ -1158,6 +1149,13 @@ void GameData::removeVideoMc() {
     if (engine::Scene* scene = engine::Director::getInstance()->getRunningScene()) {
         scene->removeChildByName(kVideoMcName);
     }
+}
+
+int GameData::takeVideoResult() {
+    const int result = videoCallbackNum_;
+    if (result != kVideoRewarded && result != kVideoNoReward) return kVideoPending;
+    removeVideoMc();
+    return result;
 }
 
 void GameData::showVideo(const std::string& name, const std::string& type, const std::string& placement) {

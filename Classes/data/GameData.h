@@ -316,6 +316,10 @@ public:
     // the analytics type and placement.
     void showVideo(const std::string& name, const std::string& type, const std::string& placement);
     int getVideoCallbackNum() const { return videoCallbackNum_; }
+    // One poll of a screen's rewarded-video request: kVideoRewarded or
+    // kVideoNoReward once the result has come, and then the request is freed
+    // (removeVideoMc); kVideoPending otherwise.
+    int takeVideoResult();
     void setVideoCallbackNum(int result) { videoCallbackNum_ = result; }
     bool getIsVideoMcAllowed() const { return isVideoMcAllowed_; }
     // Shows an interstitial when the pacing grants one (tab switches with

@@ -16,8 +16,6 @@
 #include "engine/base/Random.h"
 #include "engine/base/RefPtr.h"
 #include "engine/runtime/Director.h"
-#include "engine/runtime/EventDispatcher.h"
-#include "engine/runtime/EventListenerTouchOneByOne.h"
 #include "engine/scene/Armature.h"
 #include "engine/scene/ArmatureDataManager.h"
 #include "engine/scene/Scale9Sprite.h"
@@ -80,10 +78,7 @@ void GameReliveDialog::initView(bool free) {
     if (!songName_.empty()) track_firebase_event("enter_revive", "SONG_NAME", songName_);
 
     // The game below gets no touch while the dialog is up.
-    auto* swallow = engine::EventListenerTouchOneByOne::create();
-    swallow->setSwallowTouches(true);
-    swallow->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
-    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(swallow, this);
+    ozk_SwallowAllTouches(this);
 
     const engine::Size win = director->getWinSize();
     const engine::Vec2 centre(win.width * 0.5f, win.height * 0.5f);
@@ -272,22 +267,19 @@ void GameReliveDialog::onVideoBtnCallback(engine::Node* /*sender*/) {
 }
 
 void GameReliveDialog::updateVideoCallback(float /*dt*/) {
-    GameData* data = GameData::getInstance();
-    const int result = data->getVideoCallbackNum();
+    const int result = GameData::getInstance()->takeVideoResult();
+    if (result == GameData::kVideoPending) return;
+    engine::RefPtr<GameReliveDialog> keep(this);
+    unschedule(kVideoPollKey);
     if (result == GameData::kVideoNoReward) {
-        unschedule(kVideoPollKey);
-        data->removeVideoMc();
         if (!closed_) startCountdown();
-    } else if (result == GameData::kVideoRewarded) {
-        engine::RefPtr<GameReliveDialog> keep(this);
-        unschedule(kVideoPollKey);
-        data->removeVideoMc();
-        if (closed_) return;
-        closed_ = true;
-        sendVideoEvent("click_revive_adrevive_success");
-        if (confirmCallback_) confirmCallback_(this);
-        removeFromParent();
+        return;
     }
+    if (closed_) return;
+    closed_ = true;
+    sendVideoEvent("click_revive_adrevive_success");
+    if (confirmCallback_) confirmCallback_(this);
+    removeFromParent();
 }
 
 void GameReliveDialog::noBtnCallback(engine::Node* sender) {

@@ -71,6 +71,15 @@ Size winSize() {
     return engine::Director::getInstance()->getWinSize();
 }
 
+// Of three combo tiers starting at rising counts, the name of the highest one
+// that `combo` reaches; null below the first.
+const char* comboTier(int combo, const char* const (&names)[3], const int (&from)[3]) {
+    for (int i = 2; i >= 0; --i) {
+        if (combo >= from[i]) return names[i];
+    }
+    return nullptr;
+}
+
 Vec2 winCentre() {
     const Size win = winSize();
     return Vec2(win.width * 0.5f, win.height * 0.5f);
@@ -569,86 +578,65 @@ void HomeLayer::addBg(int kind) {
 // Gun and skin panels
 
 void HomeLayer::addGunLayer(float /*dt*/) {
-    if (getChildByName("mGunNodeDi") != nullptr) return;
-    DetermineDialog();
-    const Size win = winSize();
-    if (Node* buttons = getChildByName("mBtnNode")) {
-        Node* selected = buttons->getChildByName("mSelected");
-        Node* gunBtn = buttons->getChildByName("mGunBtn");
-        if (selected != nullptr && gunBtn != nullptr) {
-            selected->setPosition(gunBtn->getPosition());
-            selected->setOpacity(255);
-        }
-    }
-    if (Node* guide = getChildByName("mGuideBg")) guide->setVisible(false);
-
-    Node* panel = Node::create();
-    panel->setName("mGunNodeDi");
-    panel->setContentSize(Size(win.width, 0.0f));
-    panel->setAnchorPoint(Vec2::ANCHOR_MIDDLE_BOTTOM);
-    panel->setPosition(winCentre());
-    addChild(panel, 200);
-
+    Node* panel = openPickerPanel("mGunNodeDi", "mGunBtn");
+    if (panel == nullptr) return;
     GunNodeDialog* picker = GunNodeDialog::create();
     picker->setName("mGunNode");
     picker->setUserGunCallback([this](engine::Ref*) {
         if (GameData::getInstance()->getCurGun() != shownGunId_) addCrosshair(false);
     });
-    picker->setCurGunHeight(-1.2f * win.height);
+    picker->setCurGunHeight(-1.2f * winSize().height);
     panel->addChild(picker);
     picker->addGunNode(true);
-
-    if (MySprite* close = ozk_CreateMySprite(
-            "home/kszb_bt_8.png", [this](MySprite* sender) { closePanel(sender); }, ClickEffectScale)) {
-        close->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
-        close->setPosition(0.0f, -0.2f * win.height + 62.0f);
-        close->setName("mCloseBtn");
-        close->setScale(0.0f);
-        close->runAction(engine::Sequence::create(
-            engine::DelayTime::create(0.1f), engine::CallFuncN::create([](Node* n) { n->setScale(1.0f); })));
-        panel->addChild(close, -1);
-    }
+    addPanelCloseButton(panel);
     GameData::getInstance()->setCurGameNum(0);
 }
 
 void HomeLayer::addSkinLayer(float /*dt*/) {
-    if (getChildByName("mSkinNodeDi") != nullptr) return;
+    Node* panel = openPickerPanel("mSkinNodeDi", "mSkinBtn");
+    if (panel == nullptr) return;
+    SkinNodeDialog* picker = SkinNodeDialog::create();
+    picker->setName("mSkinNode");
+    picker->setUserSkinCallback([](engine::Ref*) {});
+    picker->setCurSkinHeight(-1.2f * winSize().height);
+    panel->addChild(picker);
+    picker->addSkinNode();
+    addPanelCloseButton(panel);
+}
+
+Node* HomeLayer::openPickerPanel(const char* panelName, const char* buttonName) {
+    if (getChildByName(panelName) != nullptr) return nullptr;
     DetermineDialog();
-    const Size win = winSize();
     if (Node* buttons = getChildByName("mBtnNode")) {
         Node* selected = buttons->getChildByName("mSelected");
-        Node* skinBtn = buttons->getChildByName("mSkinBtn");
-        if (selected != nullptr && skinBtn != nullptr) {
-            selected->setPosition(skinBtn->getPosition());
+        Node* button = buttons->getChildByName(buttonName);
+        if (selected != nullptr && button != nullptr) {
+            selected->setPosition(button->getPosition());
             selected->setOpacity(255);
         }
     }
     if (Node* guide = getChildByName("mGuideBg")) guide->setVisible(false);
 
     Node* panel = Node::create();
-    panel->setName("mSkinNodeDi");
-    panel->setContentSize(Size(win.width, 0.0f));
+    panel->setName(panelName);
+    panel->setContentSize(Size(winSize().width, 0.0f));
     panel->setAnchorPoint(Vec2::ANCHOR_MIDDLE_BOTTOM);
     panel->setPosition(winCentre());
     addChild(panel, 200);
+    return panel;
+}
 
-    SkinNodeDialog* picker = SkinNodeDialog::create();
-    picker->setName("mSkinNode");
-    picker->setUserSkinCallback([](engine::Ref*) {});
-    picker->setCurSkinHeight(-1.2f * win.height);
-    panel->addChild(picker);
-    picker->addSkinNode();
-
-    if (MySprite* close = ozk_CreateMySprite(
-            "home/kszb_bt_8.png", [this](MySprite* sender) { closePanel(sender); }, ClickEffectScale)) {
-        close->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
-        close->setPosition(0.0f, -0.2f * win.height + 62.0f);
-        close->setName("mCloseBtn");
-        close->setScale(0.0f);
-        close->runAction(engine::Sequence::create(
-            engine::DelayTime::create(0.1f), engine::CallFuncN::create([](Node* n) { n->setScale(1.0f); })));
-        panel->addChild(close, -1);
-    }
+void HomeLayer::addPanelCloseButton(Node* panel) {
+    MySprite* close = ozk_CreateMySprite(
+        "home/kszb_bt_8.png", [this](MySprite* sender) { closePanel(sender); }, ClickEffectScale);
+    if (close == nullptr) return;
+    close->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
+    close->setPosition(0.0f, -0.2f * winSize().height + 62.0f);
+    close->setName("mCloseBtn");
+    close->setScale(0.0f);
+    close->runAction(engine::Sequence::create(engine::DelayTime::create(0.1f),
+                                              engine::CallFuncN::create([](Node* n) { n->setScale(1.0f); })));
+    panel->addChild(close, -1);
 }
 
 void HomeLayer::closePanel(engine::Ref* sender) {
@@ -733,11 +721,7 @@ void HomeLayer::onZtCallback(engine::Ref* /*sender*/) {
     if (panel == nullptr) return;
     panel->setName("mBgLayer");
     scene->addChild(panel, 1000);
-    auto* blocker = engine::EventListenerTouchOneByOne::create();
-    blocker->setSwallowTouches(true);
-    blocker->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(blocker,
-                                                                                                  panel);
+    ozk_SwallowAllTouches(panel);
 
     // The panel lives on the scene, so its buttons keep the layer alive.
     engine::RefPtr<HomeLayer> self(this);
@@ -1515,15 +1499,7 @@ void HomeLayer::onCoutShow() {
         label->setOpacity(0);
         label->setScale(1.0f);
     }
-    const char* shown = nullptr;
-    if (c >= 25) {
-        shown = labels[2];
-    } else if (c >= 10) {
-        shown = labels[1];
-    } else if (c >= 1) {
-        shown = labels[0];
-    }
-    if (shown != nullptr) {
+    if (const char* shown = comboTier(c, labels, {1, 10, 25})) {
         if (Node* label = getChildByName(shown)) {
             label->runAction(
                 engine::Spawn::create(engine::Sequence::create(engine::FadeIn::create(kComboStep),
@@ -1540,15 +1516,7 @@ void HomeLayer::onCoutShow() {
             backdrop->setOpacity(0);
         }
     }
-    const char* lit = nullptr;
-    if (c >= 50) {
-        lit = backdrops[2];
-    } else if (c >= 25) {
-        lit = backdrops[1];
-    } else if (c >= 10) {
-        lit = backdrops[0];
-    }
-    if (lit != nullptr) {
+    if (const char* lit = comboTier(c, backdrops, {10, 25, 50})) {
         if (Node* backdrop = getChildByName(lit))
             backdrop->runAction(engine::FadeTo::create(kComboStep, 150));
     }

@@ -212,6 +212,12 @@ private:
     // started again once finished there (hit bursts) or once their parent has
     // gone (the glow of a long block), so a hit does not read the file.
     engine::ParticleSystem* startBurst(const std::string& file, engine::Node* parent, int zOrder);
+    // Opens the empty picker panel `panelName`: closes the other panel, marks
+    // the ready-page button `buttonName` as selected and hides the guide. Null
+    // when that panel is open already.
+    engine::Node* openPickerPanel(const char* panelName, const char* buttonName);
+    // The picker panel's close button, which appears 0.1 s after the panel.
+    void addPanelCloseButton(engine::Node* panel);
     // The gun or skin panel's close button.
     void closePanel(engine::Ref* sender);
 

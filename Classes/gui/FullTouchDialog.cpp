@@ -29,11 +29,7 @@ bool FullTouchDialog::init() {
     if (engine::Scale9Sprite* mask = ozk_CreateWindowMask(0)) addChild(mask, -1, "bg");
 
     // Claims and swallows every touch: nothing below can be touched.
-    listener_ = engine::EventListenerTouchOneByOne::create();
-    listener_->setSwallowTouches(true);
-    listener_->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
-        listener_.get(), this);
+    listener_ = ozk_SwallowAllTouches(this);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/actions/ScaleTo.h"
 #include "engine/actions/Sequence.h"
 #include "engine/assets/SpriteFrameCache.h"
+#include "engine/base/FinishCreate.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/EventDispatcher.h"
 #include "engine/runtime/EventListenerTouchOneByOne.h"
@@ -25,17 +26,6 @@ engine::EventDispatcher* dispatcher() {
     return engine::Director::getInstance()->getEventDispatcher();
 }
 
-// Builds with `init`; a failed sprite is destroyed, a good one autoreleased.
-template <class Init>
-MySprite* build(MySprite* sprite, Init init) {
-    if (!init(sprite)) {
-        delete sprite;
-        return nullptr;
-    }
-    sprite->autorelease();
-    return sprite;
-}
-
 }  // namespace
 
 MySprite::MySprite() = default;
@@ -44,7 +34,7 @@ MySprite::MySprite() = default;
 MySprite::~MySprite() = default;
 
 MySprite* MySprite::create(const std::string& file, const Callback& callback, EClickEffect effect) {
-    return build(new MySprite(), [&](MySprite* s) {
+    return engine::finishCreate(new MySprite(), [&](MySprite* s) {
         if (!s->initWithFile(file)) return false;
         s->setUp(callback, effect);
         s->swallowTouch_ = true;
@@ -54,7 +44,7 @@ MySprite* MySprite::create(const std::string& file, const Callback& callback, EC
 
 MySprite* MySprite::createWithSpriteFrameName(const std::string& frameName, const Callback& callback,
                                               EClickEffect effect) {
-    return build(new MySprite(), [&](MySprite* s) {
+    return engine::finishCreate(new MySprite(), [&](MySprite* s) {
         if (!s->initWithSpriteFrameName(frameName)) return false;
         s->touchAreaSize_ = s->getContentSize();
         s->setUp(callback, effect);
@@ -63,7 +53,7 @@ MySprite* MySprite::createWithSpriteFrameName(const std::string& frameName, cons
 }
 
 MySprite* MySprite::createEmpty(const engine::Size& size, const Callback& callback, EClickEffect effect) {
-    return build(new MySprite(), [&](MySprite* s) {
+    return engine::finishCreate(new MySprite(), [&](MySprite* s) {
         if (!s->init()) return false;
         s->setContentSize(size);
         s->touchAreaSize_ = size;

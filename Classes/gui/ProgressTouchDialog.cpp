@@ -34,11 +34,7 @@ bool ProgressTouchDialog::init() {
     addChild(spinner_);
 
     // Claims and swallows every touch: nothing below can be touched.
-    listener_ = engine::EventListenerTouchOneByOne::create();
-    listener_->setSwallowTouches(true);
-    listener_->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
-        listener_.get(), this);
+    listener_ = ozk_SwallowAllTouches(this);
     return true;
 }
 

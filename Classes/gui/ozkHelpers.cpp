@@ -2,6 +2,8 @@
 
 #include "engine/assets/SpriteFrameCache.h"
 #include "engine/runtime/Director.h"
+#include "engine/runtime/EventDispatcher.h"
+#include "engine/runtime/EventListenerTouchOneByOne.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Sprite.h"
@@ -45,6 +47,15 @@ engine::Scale9Sprite* create_9scale_mask(engine::Node* node) {
     engine::Scale9Sprite* mask = ozk_CreateWindowMask(204);
     if (mask != nullptr && node != nullptr) node->addChild(mask, -1);
     return mask;
+}
+
+engine::EventListenerTouchOneByOne* ozk_SwallowAllTouches(engine::Node* node) {
+    engine::EventListenerTouchOneByOne* listener = engine::EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener,
+                                                                                                  node);
+    return listener;
 }
 
 void alignCenterOnlyPosX(engine::Node* parent, engine::Node* left, engine::Node* right, float gap) {

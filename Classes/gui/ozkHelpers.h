@@ -1,6 +1,6 @@
 // Small scene helpers used by nearly every screen: relative positions, plain
-// sprites by frame or file name, the dimming mask behind dialogs, and the
-// side-by-side centring of an icon and a label.
+// sprites by frame or file name, the dimming mask behind dialogs, the touch
+// blocking of overlays, and the side-by-side centring of an icon and a label.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 #include "engine/base/Vec2.h"
 
 namespace engine {
+class EventListenerTouchOneByOne;
 class Node;
 class Scale9Sprite;
 class Sprite;
@@ -37,6 +38,12 @@ engine::Scale9Sprite* create_9scale_mask(engine::Node* node);
 // anywhere. Null when the picture is missing. The dialogs' and overlays'
 // masks are made with it.
 engine::Scale9Sprite* ozk_CreateWindowMask(uint8_t opacity);
+
+// Registers for `node`, with scene-graph priority, a one-by-one touch
+// listener that claims and swallows every touch, so that nothing drawn below
+// the node can be touched while it is on the stage. Returns the listener,
+// which the event dispatcher holds.
+engine::EventListenerTouchOneByOne* ozk_SwallowAllTouches(engine::Node* node);
 
 // Centres `left` and `right` side by side in `parent` with `gap` between
 // them (widths times x scales): left is anchored at its middle-right, right

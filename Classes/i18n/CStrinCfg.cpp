@@ -2,11 +2,10 @@
 
 #include <tinyxml2.h>
 
-#include <cstring>
 #include <utility>
 #include <vector>
 
-#include "engine/assets/FileUtils.h"
+#include "Classes/i18n/JsonArrayFile.h"
 #include "engine/base/Log.h"
 
 std::string CStrinCfg::s_file = CStrinCfg::kInitialFile;
@@ -26,24 +25,8 @@ std::string CStrinCfg::getStringFile() {
 
 bool CStrinCfg::loadString() {
     const std::string file = s_file;
-    engine::FileUtils* files = engine::FileUtils::getInstance();
-    if (!files->isFileExist(file)) return false;
-
     std::vector<unsigned char> bytes;
-    if (!files->getContents(file, &bytes)) {
-        engine::log("strMap: cannot read %s", file.c_str());
-        return false;
-    }
-    if (bytes.empty()) {
-        engine::log("strMap: %s is empty", file.c_str());
-        return false;
-    }
-    // XML text never holds a NUL character; the parser would stop at one and
-    // could accept a cut-off document.
-    if (std::memchr(bytes.data(), 0, bytes.size()) != nullptr) {
-        engine::log("strMap: %s is not text (NUL byte)", file.c_str());
-        return false;
-    }
+    if (!i18n::readLanguageDataText(file, "strMap", &bytes)) return false;
 
     tinyxml2::XMLDocument doc;
     if (doc.Parse(reinterpret_cast<const char*>(bytes.data()), bytes.size()) != tinyxml2::XML_SUCCESS) {

@@ -10,25 +10,29 @@
 
 namespace i18n {
 
-bool readJsonArrayFile(const std::string& path, rapidjson::Document* doc) {
+bool readLanguageDataText(const std::string& path, const char* logPrefix, std::vector<unsigned char>* bytes) {
     engine::FileUtils* files = engine::FileUtils::getInstance();
     if (!files->isFileExist(path)) return false;
+    if (!files->getContents(path, bytes)) {
+        engine::log("%s: cannot read %s", logPrefix, path.c_str());
+        return false;
+    }
+    if (bytes->empty()) {
+        engine::log("%s: %s is empty", logPrefix, path.c_str());
+        return false;
+    }
+    // Text never holds a raw NUL; a parser treats one as the end of the input
+    // and would accept whatever came before it.
+    if (std::memchr(bytes->data(), 0, bytes->size()) != nullptr) {
+        engine::log("%s: %s is not text (NUL byte)", logPrefix, path.c_str());
+        return false;
+    }
+    return true;
+}
 
+bool readJsonArrayFile(const std::string& path, rapidjson::Document* doc) {
     std::vector<unsigned char> bytes;
-    if (!files->getContents(path, &bytes)) {
-        engine::log("language data: cannot read %s", path.c_str());
-        return false;
-    }
-    if (bytes.empty()) {
-        engine::log("language data: %s is empty", path.c_str());
-        return false;
-    }
-    // JSON text never holds a raw NUL; the parser treats one as the end of the
-    // input and would accept whatever came before it.
-    if (std::memchr(bytes.data(), 0, bytes.size()) != nullptr) {
-        engine::log("language data: %s is not text (NUL byte)", path.c_str());
-        return false;
-    }
+    if (!readLanguageDataText(path, "language data", &bytes)) return false;
     doc->Parse<rapidjson::kParseIterativeFlag>(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     if (doc->HasParseError()) {
         engine::log("language data: %s is malformed at offset %zu: %s", path.c_str(),

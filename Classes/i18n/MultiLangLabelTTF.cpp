@@ -40,13 +40,8 @@ MultiLangLabelTTF* MultiLangLabelTTF::create(const std::string& key, float fontS
 bool MultiLangLabelTTF::initWithString(const std::string& text, const std::string& fontName, float fontSize,
                                        const engine::Size& dimensions, engine::TextHAlignment hAlignment,
                                        engine::TextVAlignment vAlignment) {
-    if (!Label::init()) return false;
-    setString(text);
-    setSystemFontSize(fontSize);
-    setDimensions(dimensions);
-    setAlignment(hAlignment, vAlignment);
-    setSystemFontName(fontName);
-    return true;
+    // The engine label sets text, size, box, alignment and font in this order.
+    return initWithTTF(text, fontName, fontSize, dimensions, hAlignment, vAlignment);
 }
 
 void MultiLangLabelTTF::updateView(const std::string& key) {

@@ -26,11 +26,6 @@ MySelfLabelTTF* MySelfLabelTTF::create(const std::string& text, float fontSize,
 bool MySelfLabelTTF::initWithString(const std::string& text, const std::string& fontName, float fontSize,
                                     const engine::Size& dimensions, engine::TextHAlignment hAlignment,
                                     engine::TextVAlignment vAlignment) {
-    if (!Label::init()) return false;
-    setString(text);
-    setSystemFontSize(fontSize);
-    setDimensions(dimensions);
-    setAlignment(hAlignment, vAlignment);
-    setSystemFontName(fontName);
-    return true;
+    // The engine label sets text, size, box, alignment and font in this order.
+    return initWithTTF(text, fontName, fontSize, dimensions, hAlignment, vAlignment);
 }

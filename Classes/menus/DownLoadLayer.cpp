@@ -1,11 +1,10 @@
 #include "Classes/menus/DownLoadLayer.h"
 
 #include "Classes/data/GameData.h"
+#include "Classes/gui/ozkHelpers.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
 #include "engine/runtime/Director.h"
-#include "engine/runtime/EventDispatcher.h"
-#include "engine/runtime/EventListenerTouchOneByOne.h"
 
 DownLoadLayer* DownLoadLayer::create() {
     auto* layer = new DownLoadLayer();
@@ -25,11 +24,7 @@ bool DownLoadLayer::init() {
 
 void DownLoadLayer::onEnter() {
     Node::onEnter();
-    engine::EventListenerTouchOneByOne* listener = engine::EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener,
-                                                                                                  this);
+    ozk_SwallowAllTouches(this);
     scheduleOnce([this](float) { finish(); }, 0.0f, "DownLoadLayer.finish");
 }
 

@@ -1,8 +1,6 @@
 #include "Classes/menus/SettingLayer.h"
 
-#include "engine/runtime/Director.h"
-#include "engine/runtime/EventDispatcher.h"
-#include "engine/runtime/EventListenerTouchOneByOne.h"
+#include "Classes/gui/ozkHelpers.h"
 
 SettingLayer::~SettingLayer() = default;
 
@@ -28,9 +26,5 @@ void SettingLayer::onEnter() {
 void SettingLayer::initView() {
     if (viewBuilt_) return;
     viewBuilt_ = true;
-    engine::EventListenerTouchOneByOne* listener = engine::EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener,
-                                                                                                  this);
+    ozk_SwallowAllTouches(this);
 }

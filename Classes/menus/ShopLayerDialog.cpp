@@ -1,8 +1,7 @@
 #include "Classes/menus/ShopLayerDialog.h"
 
+#include "Classes/gui/ozkHelpers.h"
 #include "engine/runtime/Director.h"
-#include "engine/runtime/EventDispatcher.h"
-#include "engine/runtime/EventListenerTouchOneByOne.h"
 
 ShopLayerDialog::~ShopLayerDialog() = default;
 
@@ -35,9 +34,5 @@ void ShopLayerDialog::onExit() {
 void ShopLayerDialog::initView() {
     if (viewBuilt_) return;
     viewBuilt_ = true;
-    engine::EventListenerTouchOneByOne* listener = engine::EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener,
-                                                                                                  this);
+    ozk_SwallowAllTouches(this);
 }

@@ -16,9 +16,6 @@
 #include "engine/actions/Spawn.h"
 #include "engine/base/Random.h"
 #include "engine/base/RefPtr.h"
-#include "engine/runtime/Director.h"
-#include "engine/runtime/EventDispatcher.h"
-#include "engine/runtime/EventListenerTouchOneByOne.h"
 #include "engine/runtime/NotificationCenter.h"
 #include "engine/scene/Sprite.h"
 
@@ -74,13 +71,7 @@ void CollectRewardDialog::initView() {
     if (started_) return;
     started_ = true;
 
-    if (hasBgMarsk_) {
-        engine::EventListenerTouchOneByOne* listener = engine::EventListenerTouchOneByOne::create();
-        listener->setSwallowTouches(true);
-        listener->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
-        engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
-            listener, this);
-    }
+    if (hasBgMarsk_) ozk_SwallowAllTouches(this);
 
     std::vector<engine::Vec2> offsets(std::begin(kBurstOffsets), std::end(kBurstOffsets));
     const int r = randomNumber();

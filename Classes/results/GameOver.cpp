@@ -29,8 +29,6 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Random.h"
 #include "engine/runtime/Director.h"
-#include "engine/runtime/EventDispatcher.h"
-#include "engine/runtime/EventListenerTouchOneByOne.h"
 #include "engine/runtime/NotificationCenter.h"
 #include "engine/scene/Armature.h"
 #include "engine/scene/ArmatureDataManager.h"
@@ -199,11 +197,7 @@ void GameOver::initView() {
     // layer below.
     engine::Layer* overPrompt = engine::Layer::create();
     addChild(overPrompt, 0, "overPrompt");
-    engine::EventListenerTouchOneByOne* listener = engine::EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener,
-                                                                                                  overPrompt);
+    ozk_SwallowAllTouches(overPrompt);
     data->addBg(overPrompt, false);
 
     float delay = 0.2f;
@@ -577,15 +571,10 @@ void GameOver::onVideoButton() {
 
 void GameOver::updateVideoCallback() {
     GameData* data = GameData::getInstance();
-    const int result = data->getVideoCallbackNum();
-    if (result == GameData::kVideoNoReward) {
-        unschedule(kVideoPollKey);
-        data->removeVideoMc();
-        return;
-    }
-    if (result != GameData::kVideoRewarded) return;
+    const int result = data->takeVideoResult();
+    if (result == GameData::kVideoPending) return;
     unschedule(kVideoPollKey);
-    data->removeVideoMc();
+    if (result != GameData::kVideoRewarded) return;
     engine::Node* button = root() != nullptr ? root()->getChildByName("adReceiveSp") : nullptr;
     engine::Vec2 from = perVec(0.5f, 0.5f);
     if (button != nullptr) {
@@ -753,15 +742,10 @@ void GameOver::onNextSongVideo() {
 
 void GameOver::updateNextSongVideoCallback() {
     GameData* data = GameData::getInstance();
-    const int result = data->getVideoCallbackNum();
-    if (result == GameData::kVideoNoReward) {
-        unschedule(kNextSongPollKey);
-        data->removeVideoMc();
-        return;
-    }
-    if (result != GameData::kVideoRewarded) return;
+    const int result = data->takeVideoResult();
+    if (result == GameData::kVideoPending) return;
     unschedule(kNextSongPollKey);
-    data->removeVideoMc();
+    if (result != GameData::kVideoRewarded) return;
     SongModel* next = data->getSongByID(nextSongId_);
     if (next == nullptr) return;
     engine::SettingsStore::getInstance()->setBoolForKey(ozk_formatText("NewSongUnlock%d", nextSongId_), true);

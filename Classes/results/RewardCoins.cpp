@@ -12,8 +12,6 @@
 #include "engine/actions/Sequence.h"
 #include "engine/base/RefPtr.h"
 #include "engine/runtime/Director.h"
-#include "engine/runtime/EventDispatcher.h"
-#include "engine/runtime/EventListenerTouchOneByOne.h"
 #include "engine/scene/LabelBMFont.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Sprite.h"
@@ -59,11 +57,7 @@ void RewardCoins::onExit() {
 void RewardCoins::initView() {
     if (engine::Scale9Sprite* mask = create_9scale_mask(this)) {
         mask->setOpacity(kMaskOpacity);
-        engine::EventListenerTouchOneByOne* listener = engine::EventListenerTouchOneByOne::create();
-        listener->setSwallowTouches(true);
-        listener->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
-        engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
-            listener, mask);
+        ozk_SwallowAllTouches(mask);
     }
 
     engine::Sprite* panel = ozk_CreateSprite("zstc/zstc_bg_1.png");
@@ -138,22 +132,16 @@ void RewardCoins::onGameCallback(engine::Ref* /*sender*/) {
 }
 
 void RewardCoins::updateVideoCallback(float /*dt*/) {
-    GameData* data = GameData::getInstance();
-    const int result = data->getVideoCallbackNum();
-    if (result == GameData::kVideoNoReward) {
-        data->removeVideoMc();
-        unschedule(kPollKey);
-    } else if (result == GameData::kVideoRewarded) {
-        CollectRewardDialog* collect = CollectRewardDialog::create(LOTTERY_REWARD_GOLD, kRewardGold);
-        if (collect != nullptr) {
-            addChild(collect, kCollectZOrder);
-            collect->setInitPos(perVec(0.5f, 0.5f));
-            collect->setEndPos(TopBarManager::getInstance()->getGoldIconGlobalPos());
-            collect->initView();
-        }
-        data->removeVideoMc();
-        unschedule(kPollKey);
-    }
+    const int result = GameData::getInstance()->takeVideoResult();
+    if (result == GameData::kVideoPending) return;
+    unschedule(kPollKey);
+    if (result != GameData::kVideoRewarded) return;
+    CollectRewardDialog* collect = CollectRewardDialog::create(LOTTERY_REWARD_GOLD, kRewardGold);
+    if (collect == nullptr) return;
+    addChild(collect, kCollectZOrder);
+    collect->setInitPos(perVec(0.5f, 0.5f));
+    collect->setEndPos(TopBarManager::getInstance()->getGoldIconGlobalPos());
+    collect->initView();
 }
 
 void RewardCoins::onQuitCallback(engine::Ref* /*sender*/) {

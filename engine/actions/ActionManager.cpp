@@ -64,21 +64,20 @@ void ActionManager::removeAction(Action* action) {
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
-    if (!target || target->actionCount_ == 0) return;
-    for (size_t i = 0; i < entries_.size(); ++i) {
-        const Entry& e = entries_[i];
-        if (!e.dead && e.target == target && e.action->getTag() == tag) {
-            kill(i, true);
-            return;
-        }
-    }
+    removeByTag(tag, target, false);
 }
 
 void ActionManager::removeAllActionsByTag(int tag, Node* target) {
+    removeByTag(tag, target, true);
+}
+
+void ActionManager::removeByTag(int tag, Node* target, bool all) {
     if (!target || target->actionCount_ == 0) return;
     for (size_t i = 0; i < entries_.size(); ++i) {
         const Entry& e = entries_[i];
-        if (!e.dead && e.target == target && e.action->getTag() == tag) kill(i, true);
+        if (e.dead || e.target != target || e.action->getTag() != tag) continue;
+        kill(i, true);
+        if (!all) return;
     }
 }
 

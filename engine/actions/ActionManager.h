@@ -54,6 +54,8 @@ private:
 
     uint64_t currentStamp() const;
     void kill(size_t index, bool stopAction);
+    // Stops and removes the target's actions of the tag: the first only, or all.
+    void removeByTag(int tag, Node* target, bool all);
 
     const Scheduler* frames_;
     uint64_t ownStamp_ = 0;

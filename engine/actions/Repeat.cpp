@@ -10,7 +10,7 @@ Repeat* Repeat::create(FiniteTimeAction* action, unsigned int times) {
 }
 
 void Repeat::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
+    CompositeAction::startWithTarget(target);
     done_ = 0;
     innerRunning_ = false;
     if (times_ > 0) {
@@ -20,35 +20,18 @@ void Repeat::startWithTarget(Node* target) {
 }
 
 void Repeat::stop() {
-    if (innerRunning_) {
-        innerRunning_ = false;
-        inner_->stop();
-    }
-    ActionInterval::stop();
+    stopChild(inner_.get(), &innerRunning_);
+    CompositeAction::stop();
 }
 
 void Repeat::step(float dt) {
     elapsed_ += dt;
-    double feed = dt;
+    double time = dt;
     // Rounds of a zero-duration action all run in this step; `times_` bounds it.
     while (target_ && done_ < times_) {
-        if (!innerRunning_) {
-            inner_->startWithTarget(target_);
-            innerRunning_ = true;
-        }
-        inner_->step(static_cast<float>(feed));
-        if (!target_) return;
-        if (!inner_->isDone()) return;
-        feed = inner_->getLeftover();
-        innerRunning_ = false;
-        inner_->stop();
+        if (!runChild(inner_.get(), &innerRunning_, &time)) return;
         ++done_;
     }
-}
-
-void Repeat::update(float t) {
-    const double wanted = t * duration_;
-    if (wanted > elapsed_) step(static_cast<float>(wanted - elapsed_));
 }
 
 }  // namespace engine

@@ -2,12 +2,12 @@
 // leftover time of one round flows into the next.
 #pragma once
 
-#include "engine/actions/ActionInterval.h"
+#include "engine/actions/CompositeAction.h"
 #include "engine/base/RefPtr.h"
 
 namespace engine {
 
-class Repeat : public ActionInterval {
+class Repeat : public CompositeAction {
 public:
     // Null for a null action.
     static Repeat* create(FiniteTimeAction* action, unsigned int times);
@@ -15,14 +15,15 @@ public:
     void startWithTarget(Node* target) override;
     void stop() override;
     void step(float dt) override;
-    void update(float t) override;
     bool isDone() const override { return done_ >= times_; }
 
     FiniteTimeAction* getInnerAction() const { return inner_.get(); }
 
 private:
     Repeat(FiniteTimeAction* action, unsigned int times)
-        : ActionInterval(static_cast<double>(action->getDuration()) * times), inner_(action), times_(times) {}
+        : CompositeAction(static_cast<double>(action->getDuration()) * times),
+          inner_(action),
+          times_(times) {}
 
     RefPtr<FiniteTimeAction> inner_;
     unsigned int times_;

@@ -5,7 +5,7 @@
 namespace engine {
 
 RepeatForever::RepeatForever(FiniteTimeAction* action)
-    : ActionInterval(std::numeric_limits<double>::infinity()), inner_(action) {}
+    : CompositeAction(std::numeric_limits<double>::infinity()), inner_(action) {}
 
 RepeatForever* RepeatForever::create(FiniteTimeAction* action) {
     if (!action) return nullptr;
@@ -15,39 +15,27 @@ RepeatForever* RepeatForever::create(FiniteTimeAction* action) {
 }
 
 void RepeatForever::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
+    CompositeAction::startWithTarget(target);
     inner_->startWithTarget(target);
     innerRunning_ = true;
 }
 
 void RepeatForever::stop() {
-    if (innerRunning_) {
-        innerRunning_ = false;
-        inner_->stop();
-    }
-    ActionInterval::stop();
+    stopChild(inner_.get(), &innerRunning_);
+    CompositeAction::stop();
 }
 
 void RepeatForever::step(float dt) {
     elapsed_ += dt;
-    double feed = dt;
+    double time = dt;
     const bool instant = inner_->getDuration() <= kTolerance;
     while (target_) {
-        if (!innerRunning_) {
-            inner_->startWithTarget(target_);
-            innerRunning_ = true;
-        }
-        inner_->step(static_cast<float>(feed));
-        if (!target_) return;
-        if (!inner_->isDone()) return;
-        feed = inner_->getLeftover();
-        inner_->stop();
-        innerRunning_ = false;
+        if (!runChild(inner_.get(), &innerRunning_, &time)) return;
         // Restart now so the next round begins from this frame's state; only
         // step it again when real time is left over.
         inner_->startWithTarget(target_);
         innerRunning_ = true;
-        if (instant || feed <= kTolerance) return;
+        if (instant || time <= kTolerance) return;
     }
 }
 

@@ -2,12 +2,12 @@
 // round flows into the next. An action without duration runs once per frame.
 #pragma once
 
-#include "engine/actions/ActionInterval.h"
+#include "engine/actions/CompositeAction.h"
 #include "engine/base/RefPtr.h"
 
 namespace engine {
 
-class RepeatForever : public ActionInterval {
+class RepeatForever : public CompositeAction {
 public:
     // Null for a null action.
     static RepeatForever* create(FiniteTimeAction* action);

@@ -16,7 +16,7 @@ Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
 }
 
 void Sequence::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
+    CompositeAction::startWithTarget(target);
     current_ = 0;
     currentStarted_ = false;
     if (!actions_.empty()) {
@@ -26,11 +26,8 @@ void Sequence::startWithTarget(Node* target) {
 }
 
 void Sequence::stop() {
-    if (current_ < actions_.size() && currentStarted_) {
-        currentStarted_ = false;
-        actions_[current_]->stop();
-    }
-    ActionInterval::stop();
+    if (current_ < actions_.size()) stopChild(actions_[current_].get(), &currentStarted_);
+    CompositeAction::stop();
 }
 
 bool Sequence::isDone() const {
@@ -39,27 +36,11 @@ bool Sequence::isDone() const {
 
 void Sequence::step(float dt) {
     elapsed_ += dt;
-    double feed = dt;
+    double time = dt;
     while (target_ && current_ < actions_.size()) {
-        FiniteTimeAction* a = actions_[current_].get();
-        if (!currentStarted_) {
-            a->startWithTarget(target_);
-            currentStarted_ = true;
-        }
-        a->step(static_cast<float>(feed));
-        // A callback of the child may have stopped this sequence.
-        if (!target_) return;
-        if (!a->isDone()) return;
-        feed = a->getLeftover();
-        currentStarted_ = false;
-        a->stop();
+        if (!runChild(actions_[current_].get(), &currentStarted_, &time)) return;
         ++current_;
     }
-}
-
-void Sequence::update(float t) {
-    const double wanted = t * duration_;
-    if (wanted > elapsed_) step(static_cast<float>(wanted - elapsed_));
 }
 
 }  // namespace engine

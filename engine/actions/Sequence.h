@@ -6,12 +6,12 @@
 
 #include <vector>
 
-#include "engine/actions/ActionInterval.h"
+#include "engine/actions/CompositeAction.h"
 #include "engine/base/RefPtr.h"
 
 namespace engine {
 
-class Sequence : public ActionInterval {
+class Sequence : public CompositeAction {
 public:
     static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
     template <class... Rest>
@@ -22,15 +22,13 @@ public:
     void startWithTarget(Node* target) override;
     void stop() override;
     void step(float dt) override;
-    // Advances to progress t (forward only).
-    void update(float t) override;
     bool isDone() const override;
 
     size_t getActionCount() const { return actions_.size(); }
 
 private:
     explicit Sequence(std::vector<RefPtr<FiniteTimeAction>> actions, double duration)
-        : ActionInterval(duration), actions_(std::move(actions)) {}
+        : CompositeAction(duration), actions_(std::move(actions)) {}
 
     std::vector<RefPtr<FiniteTimeAction>> actions_;
     size_t current_ = 0;

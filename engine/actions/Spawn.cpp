@@ -18,7 +18,7 @@ Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
 }
 
 void Spawn::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
+    CompositeAction::startWithTarget(target);
     for (size_t i = 0; i < actions_.size(); ++i) {
         actions_[i]->startWithTarget(target);
         running_[i] = true;
@@ -32,7 +32,7 @@ void Spawn::stop() {
             actions_[i]->stop();
         }
     }
-    ActionInterval::stop();
+    CompositeAction::stop();
 }
 
 bool Spawn::isDone() const {
@@ -51,11 +51,6 @@ void Spawn::step(float dt) {
             a->stop();
         }
     }
-}
-
-void Spawn::update(float t) {
-    const double wanted = t * duration_;
-    if (wanted > elapsed_) step(static_cast<float>(wanted - elapsed_));
 }
 
 }  // namespace engine

@@ -3,12 +3,12 @@
 
 #include <vector>
 
-#include "engine/actions/ActionInterval.h"
+#include "engine/actions/CompositeAction.h"
 #include "engine/base/RefPtr.h"
 
 namespace engine {
 
-class Spawn : public ActionInterval {
+class Spawn : public CompositeAction {
 public:
     static Spawn* create(const std::vector<FiniteTimeAction*>& actions);
     template <class... Rest>
@@ -19,12 +19,11 @@ public:
     void startWithTarget(Node* target) override;
     void stop() override;
     void step(float dt) override;
-    void update(float t) override;
     bool isDone() const override;
 
 private:
     Spawn(std::vector<RefPtr<FiniteTimeAction>> actions, double duration)
-        : ActionInterval(duration), actions_(std::move(actions)), running_(actions_.size(), false) {}
+        : CompositeAction(duration), actions_(std::move(actions)), running_(actions_.size(), false) {}
 
     std::vector<RefPtr<FiniteTimeAction>> actions_;
     std::vector<bool> running_;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace engine {
 namespace {
@@ -18,6 +19,27 @@ std::string floatText(float f) {
         if (std::strtof(buf, nullptr) == f) break;
     }
     return buf;
+}
+
+// Each kind's JNI type letters and Java name.
+struct KindInfo {
+    JavaValue::Kind kind;
+    const char* signature;
+    const char* name;
+};
+
+const KindInfo kKinds[] = {
+    {JavaValue::Kind::Void, "V", "void"},   {JavaValue::Kind::Bool, "Z", "boolean"},
+    {JavaValue::Kind::Int, "I", "int"},     {JavaValue::Kind::Long, "J", "long"},
+    {JavaValue::Kind::Float, "F", "float"}, {JavaValue::Kind::String, "Ljava/lang/String;", "String"},
+};
+
+// A kind outside the table reads as void.
+const KindInfo& kindInfo(JavaValue::Kind kind) {
+    for (const KindInfo& info : kKinds) {
+        if (info.kind == kind) return info;
+    }
+    return kKinds[0];
 }
 
 bool parseWhole(const std::string& s, long long* out) {
@@ -145,78 +167,28 @@ JavaValue JavaValue::as(Kind target) const {
 }
 
 const char* JavaValue::signatureOf(Kind kind) {
-    switch (kind) {
-        case Kind::Void:
-            return "V";
-        case Kind::Bool:
-            return "Z";
-        case Kind::Int:
-            return "I";
-        case Kind::Long:
-            return "J";
-        case Kind::Float:
-            return "F";
-        case Kind::String:
-            return "Ljava/lang/String;";
-    }
-    return "V";
+    return kindInfo(kind).signature;
 }
 
 const char* JavaValue::nameOf(Kind kind) {
-    switch (kind) {
-        case Kind::Void:
-            return "void";
-        case Kind::Bool:
-            return "boolean";
-        case Kind::Int:
-            return "int";
-        case Kind::Long:
-            return "long";
-        case Kind::Float:
-            return "float";
-        case Kind::String:
-            return "String";
-    }
-    return "void";
+    return kindInfo(kind).name;
 }
 
 bool JavaValue::parseSignature(const std::string& signature, std::vector<Kind>* arguments, Kind* result) {
     arguments->clear();
     if (signature.empty() || signature[0] != '(') return false;
     size_t i = 1;
+    // The kind whose type letters stand at i (void only where allowed).
     auto readType = [&](Kind* out, bool allowVoid) -> bool {
-        if (i >= signature.size()) return false;
-        static const std::string kString = "Ljava/lang/String;";
-        switch (signature[i]) {
-            case 'Z':
-                *out = Kind::Bool;
-                ++i;
-                return true;
-            case 'I':
-                *out = Kind::Int;
-                ++i;
-                return true;
-            case 'J':
-                *out = Kind::Long;
-                ++i;
-                return true;
-            case 'F':
-                *out = Kind::Float;
-                ++i;
-                return true;
-            case 'V':
-                if (!allowVoid) return false;
-                *out = Kind::Void;
-                ++i;
-                return true;
-            case 'L':
-                if (signature.compare(i, kString.size(), kString) != 0) return false;
-                *out = Kind::String;
-                i += kString.size();
-                return true;
-            default:
-                return false;
+        for (const KindInfo& info : kKinds) {
+            if (info.kind == Kind::Void && !allowVoid) continue;
+            const size_t length = std::strlen(info.signature);
+            if (signature.compare(i, length, info.signature) != 0) continue;
+            *out = info.kind;
+            i += length;
+            return true;
         }
+        return false;
     };
     while (i < signature.size() && signature[i] != ')') {
         Kind k;

@@ -21,6 +21,15 @@ EventDispatcher::~EventDispatcher() {
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
     if (!listener || !node) return;
+    registerListener(listener, node, 0);
+}
+
+void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener, int priority) {
+    if (!listener) return;
+    registerListener(listener, nullptr, priority);
+}
+
+void EventDispatcher::registerListener(EventListener* listener, Node* node, int fixedPriority) {
     if (listener->registered_) {
         log("EventDispatcher: the listener is already registered");
         return;
@@ -28,24 +37,10 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
     listener->retain();
     listener->registered_ = true;
     listener->node_ = node;
-    listener->fixedPriority_ = 0;
+    listener->fixedPriority_ = fixedPriority;
     listener->orderAdded_ = ++nextOrder_;
     listeners_.push_back(listener);
-    ++nodeCounts_[node];
-}
-
-void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener, int priority) {
-    if (!listener) return;
-    if (listener->registered_) {
-        log("EventDispatcher: the listener is already registered");
-        return;
-    }
-    listener->retain();
-    listener->registered_ = true;
-    listener->node_ = nullptr;
-    listener->fixedPriority_ = priority;
-    listener->orderAdded_ = ++nextOrder_;
-    listeners_.push_back(listener);
+    if (node) ++nodeCounts_[node];
 }
 
 void EventDispatcher::unregister(EventListener* listener) {

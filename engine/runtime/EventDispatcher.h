@@ -63,6 +63,9 @@ public:
 
 private:
     void orderedSnapshot(EventListener::Type type, std::vector<RefPtr<EventListener>>* out);
+    // Retains and registers the listener, for the node (scene-graph
+    // priority) or, without a node, at the fixed priority.
+    void registerListener(EventListener* listener, Node* node, int fixedPriority);
     void unregister(EventListener* listener);
     static bool isLive(const EventListener* listener);
 

@@ -136,22 +136,21 @@ bool Scheduler::isScheduled(const std::string& key, const void* target) const {
 }
 
 void Scheduler::scheduleUpdate(Node* target, int priority) {
-    if (!target || isUpdateScheduled(target)) return;
-    auto entry = std::make_unique<UpdateEntry>();
-    entry->target = target;
-    entry->node = target;
-    entry->priority = priority;
-    entry->startStamp = stamp_ + 1;
-    pendingUpdates_.push_back(std::move(entry));
-    countTarget(target, 1);
-    if (!updating_) purge();
+    if (!target) return;
+    addUpdate(Callback(), target, target, priority);
 }
 
 void Scheduler::scheduleUpdate(const Callback& callback, void* target, int priority) {
-    if (!target || !callback || isUpdateScheduled(target)) return;
+    if (!target || !callback) return;
+    addUpdate(callback, target, nullptr, priority);
+}
+
+void Scheduler::addUpdate(const Callback& callback, void* target, Node* node, int priority) {
+    if (isUpdateScheduled(target)) return;
     auto entry = std::make_unique<UpdateEntry>();
     entry->callback = callback;
     entry->target = target;
+    entry->node = node;
     entry->priority = priority;
     entry->startStamp = stamp_ + 1;
     pendingUpdates_.push_back(std::move(entry));

@@ -87,6 +87,7 @@ private:
     void addTimer(const Callback& callback, void* target, Node* node, float interval, unsigned int repeat,
                   float delay, const std::string& key);
     void killTimer(Timer& timer);
+    void addUpdate(const Callback& callback, void* target, Node* node, int priority);
     void killUpdate(UpdateEntry& entry);
     void countTarget(const void* target, int delta);
     bool hasTarget(const void* target) const;

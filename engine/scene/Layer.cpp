@@ -1,7 +1,5 @@
 #include "engine/scene/Layer.h"
 
-#include "engine/runtime/Director.h"
-
 namespace engine {
 
 Layer* Layer::create() {
@@ -16,9 +14,7 @@ Layer* Layer::create() {
 
 bool Layer::init() {
     if (!Node::init()) return false;
-    setIgnoreAnchorPointForPosition(true);
-    setAnchorPoint(Vec2::ANCHOR_MIDDLE);
-    setContentSize(Director::getInstance()->getWinSize());
+    coverWindow();
     return true;
 }
 

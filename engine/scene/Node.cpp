@@ -72,6 +72,12 @@ bool Node::init() {
     return true;
 }
 
+void Node::coverWindow() {
+    setIgnoreAnchorPointForPosition(true);
+    setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+    setContentSize(Director::getInstance()->getWinSize());
+}
+
 std::string Node::getTypeName() const {
     const char* mangled = typeid(*this).name();
     int status = 0;

@@ -208,6 +208,10 @@ protected:
     Node();
     ~Node() override;
 
+    // Makes the node cover the window: its content size becomes the window
+    // size and its position places its lower-left corner (layers, scenes).
+    void coverWindow();
+
 private:
     void insertChild(Node* child, int localZOrder);
     void detachChild(size_t index, bool cleanup);

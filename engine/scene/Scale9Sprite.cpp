@@ -6,20 +6,11 @@
 #include "engine/assets/SpriteFrameCache.h"
 #include "engine/assets/Texture2D.h"
 #include "engine/assets/TextureCache.h"
+#include "engine/base/FinishCreate.h"
 #include "engine/base/Log.h"
 
 namespace engine {
 namespace {
-
-template <class Init>
-Scale9Sprite* build(Scale9Sprite* sprite, Init init) {
-    if (!init(sprite)) {
-        delete sprite;
-        return nullptr;
-    }
-    sprite->autorelease();
-    return sprite;
-}
 
 float clampTo(float v, float lo, float hi) {
     return std::min(std::max(v, lo), hi);
@@ -47,7 +38,8 @@ Scale9Sprite::Scale9Sprite() = default;
 Scale9Sprite::~Scale9Sprite() = default;
 
 Scale9Sprite* Scale9Sprite::create(const std::string& file, const Rect& capInsets) {
-    return build(new Scale9Sprite(), [&](Scale9Sprite* s) { return s->initWithFile(file, capInsets); });
+    return finishCreate(new Scale9Sprite(),
+                        [&](Scale9Sprite* s) { return s->initWithFile(file, capInsets); });
 }
 
 Scale9Sprite* Scale9Sprite::createWithSpriteFrameName(const std::string& frameName, const Rect& capInsets) {
@@ -60,8 +52,8 @@ Scale9Sprite* Scale9Sprite::createWithSpriteFrameName(const std::string& frameNa
 }
 
 Scale9Sprite* Scale9Sprite::createWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets) {
-    return build(new Scale9Sprite(),
-                 [&](Scale9Sprite* s) { return s->initWithSpriteFrame(frame, capInsets); });
+    return finishCreate(new Scale9Sprite(),
+                        [&](Scale9Sprite* s) { return s->initWithSpriteFrame(frame, capInsets); });
 }
 
 bool Scale9Sprite::initWithFile(const std::string& file, const Rect& capInsets) {

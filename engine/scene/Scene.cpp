@@ -1,7 +1,5 @@
 #include "engine/scene/Scene.h"
 
-#include "engine/runtime/Director.h"
-
 namespace engine {
 
 Scene* Scene::create() {
@@ -16,9 +14,7 @@ Scene* Scene::create() {
 
 bool Scene::init() {
     if (!Node::init()) return false;
-    setIgnoreAnchorPointForPosition(true);
-    setAnchorPoint(Vec2::ANCHOR_MIDDLE);
-    setContentSize(Director::getInstance()->getWinSize());
+    coverWindow();
     return true;
 }
 

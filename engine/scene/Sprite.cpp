@@ -4,45 +4,33 @@
 #include "engine/assets/SpriteFrameCache.h"
 #include "engine/assets/Texture2D.h"
 #include "engine/assets/TextureCache.h"
+#include "engine/base/FinishCreate.h"
 #include "engine/base/Log.h"
 
 namespace engine {
-namespace {
-
-template <class Init>
-Sprite* build(Sprite* sprite, Init init) {
-    if (!init(sprite)) {
-        delete sprite;
-        return nullptr;
-    }
-    sprite->autorelease();
-    return sprite;
-}
-
-}  // namespace
 
 Sprite::Sprite() = default;
 Sprite::~Sprite() = default;
 
 // The constructor is protected, so the factories allocate here.
 Sprite* Sprite::create() {
-    return build(new Sprite(), [](Sprite* s) { return s->init(); });
+    return finishCreate(new Sprite(), [](Sprite* s) { return s->init(); });
 }
 
 Sprite* Sprite::create(const std::string& file) {
-    return build(new Sprite(), [&](Sprite* s) { return s->initWithFile(file); });
+    return finishCreate(new Sprite(), [&](Sprite* s) { return s->initWithFile(file); });
 }
 
 Sprite* Sprite::createWithTexture(Texture2D* texture) {
-    return build(new Sprite(), [&](Sprite* s) { return s->initWithTexture(texture); });
+    return finishCreate(new Sprite(), [&](Sprite* s) { return s->initWithTexture(texture); });
 }
 
 Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
-    return build(new Sprite(), [&](Sprite* s) { return s->initWithSpriteFrame(frame); });
+    return finishCreate(new Sprite(), [&](Sprite* s) { return s->initWithSpriteFrame(frame); });
 }
 
 Sprite* Sprite::createWithSpriteFrameName(const std::string& frameName) {
-    return build(new Sprite(), [&](Sprite* s) { return s->initWithSpriteFrameName(frameName); });
+    return finishCreate(new Sprite(), [&](Sprite* s) { return s->initWithSpriteFrameName(frameName); });
 }
 
 bool Sprite::init() {

@@ -154,6 +154,35 @@ std::string realToString(T value, int minDigits, int maxDigits) {
     return buffer;
 }
 
+// A value of the given type holding `value` in its member.
+template <typename T>
+Value makeValue(Value::Type type, T Value::*member, T value) {
+    Value v;
+    v.type = type;
+    v.*member = std::move(value);
+    return v;
+}
+
+// The text of a result column (embedded NULs kept; empty for NULL).
+std::string columnText(sqlite3_stmt* statement, int column) {
+    const char* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    return std::string(text != nullptr ? text : "",
+                       static_cast<size_t>(sqlite3_column_bytes(statement, column)));
+}
+
+// Runs a prepared statement that returns no rows and readies it for the next
+// use; a failure is logged as "cannot <action> <key>".
+bool runOnce(sqlite3_stmt* statement, const char* action, const std::string& key) {
+    const int rc = sqlite3_step(statement);
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    if (rc != SQLITE_DONE) {
+        log("SettingsStore: cannot %s \"%s\": %s", action, key.c_str(), sqlite3_errstr(rc));
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 SettingsStore* SettingsStore::getInstance() {
@@ -299,9 +328,7 @@ int SettingsStore::tryOpenLocked(const std::string& path) {
     // Reading every row also walks the whole table, so a damaged page shows
     // up here rather than in the middle of play.
     while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
-        const char* keyText = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
-        std::string key(keyText != nullptr ? keyText : "",
-                        static_cast<size_t>(sqlite3_column_bytes(select, 0)));
+        std::string key = columnText(select, 0);
         const int columnType = sqlite3_column_type(select, 2);
         Entry entry;
         entry.saved = true;
@@ -326,12 +353,10 @@ int SettingsStore::tryOpenLocked(const std::string& path) {
                 v.d = columnType == SQLITE_NULL ? std::numeric_limits<double>::quiet_NaN()
                                                 : sqlite3_column_double(select, 2);
                 break;
-            case Value::kString: {
+            case Value::kString:
                 v.type = Value::kString;
-                const char* text = reinterpret_cast<const char*>(sqlite3_column_text(select, 2));
-                v.s.assign(text != nullptr ? text : "", static_cast<size_t>(sqlite3_column_bytes(select, 2)));
+                v.s = columnText(select, 2);
                 break;
-            }
             default:
                 // A row this code did not write: take the column's own type.
                 if (columnType == SQLITE_INTEGER) {
@@ -344,9 +369,7 @@ int SettingsStore::tryOpenLocked(const std::string& path) {
                     continue;
                 } else {
                     v.type = Value::kString;
-                    const char* text = reinterpret_cast<const char*>(sqlite3_column_text(select, 2));
-                    v.s.assign(text != nullptr ? text : "",
-                               static_cast<size_t>(sqlite3_column_bytes(select, 2)));
+                    v.s = columnText(select, 2);
                 }
                 break;
         }
@@ -398,14 +421,7 @@ bool SettingsStore::writeLocked(const std::string& key, const Value& value) {
             sqlite3_bind_text(upsert_, 3, value.s.data(), static_cast<int>(value.s.size()), SQLITE_STATIC);
             break;
     }
-    const int rc = sqlite3_step(upsert_);
-    sqlite3_reset(upsert_);
-    sqlite3_clear_bindings(upsert_);
-    if (rc != SQLITE_DONE) {
-        log("SettingsStore: cannot store \"%s\": %s", key.c_str(), sqlite3_errstr(rc));
-        return false;
-    }
-    return true;
+    return runOnce(upsert_, "store", key);
 }
 
 bool SettingsStore::setLocked(const std::string& key, const Value& value) {
@@ -497,43 +513,28 @@ std::string SettingsStore::getStringForKey(const std::string& key, const std::st
 }
 
 bool SettingsStore::setBoolForKey(const std::string& key, bool value) {
-    Value v;
-    v.type = Value::kBool;
-    v.b = value;
     std::lock_guard<std::mutex> lock(mutex_);
-    return setLocked(key, v);
+    return setLocked(key, makeValue(Value::kBool, &Value::b, value));
 }
 
 bool SettingsStore::setIntegerForKey(const std::string& key, int value) {
-    Value v;
-    v.type = Value::kInt;
-    v.i = value;
     std::lock_guard<std::mutex> lock(mutex_);
-    return setLocked(key, v);
+    return setLocked(key, makeValue(Value::kInt, &Value::i, value));
 }
 
 bool SettingsStore::setFloatForKey(const std::string& key, float value) {
-    Value v;
-    v.type = Value::kFloat;
-    v.f = value;
     std::lock_guard<std::mutex> lock(mutex_);
-    return setLocked(key, v);
+    return setLocked(key, makeValue(Value::kFloat, &Value::f, value));
 }
 
 bool SettingsStore::setDoubleForKey(const std::string& key, double value) {
-    Value v;
-    v.type = Value::kDouble;
-    v.d = value;
     std::lock_guard<std::mutex> lock(mutex_);
-    return setLocked(key, v);
+    return setLocked(key, makeValue(Value::kDouble, &Value::d, value));
 }
 
 bool SettingsStore::setStringForKey(const std::string& key, const std::string& value) {
-    Value v;
-    v.type = Value::kString;
-    v.s = value;
     std::lock_guard<std::mutex> lock(mutex_);
-    return setLocked(key, v);
+    return setLocked(key, makeValue(Value::kString, &Value::s, value));
 }
 
 bool SettingsStore::hasKey(const std::string& key) {
@@ -548,14 +549,7 @@ bool SettingsStore::removeKey(const std::string& key) {
     cache_.erase(key);
     if (db_ == nullptr) return false;
     sqlite3_bind_text(delete_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    const int rc = sqlite3_step(delete_);
-    sqlite3_reset(delete_);
-    sqlite3_clear_bindings(delete_);
-    if (rc != SQLITE_DONE) {
-        log("SettingsStore: cannot remove \"%s\": %s", key.c_str(), sqlite3_errstr(rc));
-        return false;
-    }
-    return true;
+    return runOnce(delete_, "remove", key);
 }
 
 std::vector<std::pair<std::string, Value>> SettingsStore::allValues() {
