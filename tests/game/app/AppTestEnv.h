@@ -5,14 +5,10 @@
 // flight and the tests post the check-list statuses themselves.
 #pragma once
 
-#include <gtest/gtest.h>
 #include <netinet/in.h>
-#include <stdlib.h>
 #include <sys/socket.h>
-#include <time.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,28 +18,14 @@
 #include "Classes/app/AppSettings.h"
 #include "Classes/app/CSceneEx.h"
 #include "Classes/app/GameConfig.h"
-#include "Classes/data/GameData.h"
-#include "Classes/net/AdData.h"
 #include "Classes/net/IntBox.h"
 #include "Classes/net/UpdateCheckManager.h"
-#include "Classes/platform/DeviceManager.h"
-#include "engine/assets/FileUtils.h"
-#include "engine/audio/AudioEngine.h"
-#include "engine/base/AutoreleasePool.h"
-#include "engine/base/Clock.h"
 #include "engine/base/Device.h"
-#include "engine/base/Log.h"
-#include "engine/base/Random.h"
-#include "engine/java/JavaBridge.h"
-#include "engine/java/SimulatedJava.h"
-#include "engine/runtime/Director.h"
-#include "engine/runtime/GLView.h"
-#include "engine/runtime/NotificationCenter.h"
-#include "engine/storage/SettingsStore.h"
+#include "tests/support/GameTestEnv.h"
 
 namespace apptest {
 
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kDt = gametest::kFrame;
 
 // A loopback port that completes connections (the kernel's backlog) but never
 // reads or answers: requests to it neither succeed nor fail while it lives.
@@ -83,53 +65,39 @@ inline double at(const char* iso) {
 
 class AppTest : public ::testing::Test {
 protected:
+    AppTest() : scratch_("app") {}
+
     void SetUp() override {
-        setenv("TZ", "UTC", 1);
-        tzset();
+        gametest::useUtc();
         engine::Clock::setFixedStart(at("2026-12-22T10:00:00"));
         engine::Random::getInstance()->seed(1);
         engine::Device::setLanguageCode("en");
         engine::Director::getInstance()->reset();
         engine::AudioEngine::getInstance()->reset();
 
-        auto java = std::make_unique<engine::SimulatedJava>();
-        java_ = java.get();
-        engine::JavaBridge::setBackend(std::move(java));
+        java_ = gametest::useSimulatedJava();
         DeviceManager::getInstance()->reset();
 
-        char pattern[] = "/tmp/rb_app_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        tmp_ = pattern;
-        files()->setWritablePath(tmp_);
-        files()->setSearchPaths({std::string(RB_SOURCE_DIR) + "/Resources"});
         files()->clearDataCrypto();
-        ASSERT_TRUE(store()->open(tmp_ + "/settings.db"));
+        ASSERT_NO_FATAL_FAILURE(gametest::useScratch(scratch_, {gametest::resourcesDir()}));
 
         ASSERT_GT(server_.port(), 0);
         AppSettings::getInstance()->setContentBaseUrl(server_.baseUrl());
         CSceneEx::setEnableBgColor(true);
         dropSingletons();
-        engine::setLogSink([this](const std::string& line) { logLines_.push_back(line); });
-        engine::setLogEcho(false);
     }
 
     void TearDown() override {
         engine::Director::getInstance()->reset();
         dropSingletons();
         app_.reset();
-        engine::setLogSink(nullptr);
-        engine::setLogEcho(true);
-        store()->close();
+        gametest::leaveScratch();
         files()->clearDataCrypto();
-        files()->setSearchPaths({});
-        files()->setWritablePath("");
         AppSettings::getInstance()->reset();
         engine::AudioEngine::getInstance()->reset();
         engine::AutoreleasePool::getInstance()->clear();
         engine::JavaBridge::setBackend(nullptr);
         engine::Clock::useRealTime();
-        std::error_code ec;
-        std::filesystem::remove_all(tmp_, ec);
     }
 
     // Per-process state a new start of the game begins without.
@@ -167,9 +135,7 @@ protected:
         return launch();
     }
 
-    void step(int n = 1) {
-        for (int i = 0; i < n; ++i) director()->mainLoop(kDt);
-    }
+    void step(int n = 1) { gametest::stepFrames(n); }
 
     static void postStatus(int status) {
         engine::NotificationCenter::getInstance()->postNotification("HotUpdate_CheckList",
@@ -185,11 +151,11 @@ protected:
         return out;
     }
 
+    gametest::LogCapture log_;
+    gametest::ScratchDir scratch_;
     SilentPort server_;
     engine::SimulatedJava* java_ = nullptr;
     std::unique_ptr<engine::Application> app_;
-    std::vector<std::string> logLines_;
-    std::string tmp_;
 };
 
 }  // namespace apptest

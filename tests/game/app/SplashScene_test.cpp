@@ -213,7 +213,7 @@ TEST_F(SplashSceneTest, BackAndMenuKeysDoNothingWhileLoading) {
 TEST_F(SplashSceneTest, FirstFrameFetchesTheConfigurationAndPreloadsSounds) {
     ASSERT_NE(start(), nullptr);
     engine::AudioEngine::getInstance()->takeEvents();
-    logLines_.clear();
+    log_.clear();
     step();
     std::vector<std::string> effects;
     std::vector<std::string> music;
@@ -230,11 +230,12 @@ TEST_F(SplashSceneTest, FirstFrameFetchesTheConfigurationAndPreloadsSounds) {
     EXPECT_EQ(effects, expectedEffects);
     EXPECT_EQ(music,
               (std::vector<std::string>{"cv/88001.mp3", "cv/88902.mp3", "cv/88316.mp3", "cv/88916.mp3"}));
-    const auto requested = std::find_if(logLines_.begin(), logLines_.end(), [](const std::string& line) {
+    const std::vector<std::string> lines = log_.lines();
+    const auto requested = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
         return line.rfind("AdData--------0: ", 0) == 0 &&
                line.find("/Rhymblast2_ServerConfig.json") != std::string::npos;
     });
-    EXPECT_NE(requested, logLines_.end());
+    EXPECT_NE(requested, lines.end());
 
     // Only once.
     step(5);
@@ -267,8 +268,8 @@ TEST_F(SplashSceneTest, SongCatalogPrefersTheListTheCheckListDownloaded) {
     const size_t header = packaged.find('\n');
     const size_t firstRow = packaged.find('\n', header + 1);
     ASSERT_NE(firstRow, std::string::npos);
-    ASSERT_TRUE(
-        files()->writeStringToFile(packaged.substr(0, firstRow + 1), tmp_ + "/song/english/song_list.csv"));
+    ASSERT_TRUE(files()->writeStringToFile(packaged.substr(0, firstRow + 1),
+                                           scratch_.file("song/english/song_list.csv")));
     postStatus(3);
     EXPECT_EQ(GameData::getInstance()->getSongCount(), 1);
 }

@@ -1,33 +1,17 @@
 #include "Classes/calibration/SensitivityDialog.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "Classes/data/GameData.h"
 #include "Classes/gui/ozkUIProgressBar.h"
 #include "Classes/i18n/MySelfLabelTTF.h"
-#include "engine/assets/FileUtils.h"
-#include "engine/audio/AudioEngine.h"
-#include "engine/base/AutoreleasePool.h"
-#include "engine/base/Clock.h"
 #include "engine/base/RefPtr.h"
-#include "engine/java/JavaBridge.h"
-#include "engine/java/SimulatedJava.h"
-#include "engine/runtime/Director.h"
-#include "engine/runtime/EventDispatcher.h"
-#include "engine/runtime/EventListenerTouchOneByOne.h"
-#include "engine/runtime/GLView.h"
-#include "engine/scene/Scene.h"
-#include "engine/storage/SettingsStore.h"
+#include "tests/support/GameTestEnv.h"
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
 constexpr float kTrackWidth = 572.0f;
 constexpr const char* kStepKey = "mSensitivityNum";
 
@@ -36,54 +20,23 @@ float xOfStep(int step) {
     return kTrackWidth * (step + 10) / 50.0f;
 }
 
-class Sensitivity : public ::testing::Test {
+class Sensitivity : public gametest::GameTest {
 protected:
-    void SetUp() override {
-        engine::Clock::setFixedStart(1704628800.0);
-        engine::Director* director = engine::Director::getInstance();
-        director->reset();
-        engine::AudioEngine::getInstance()->reset();
-        engine::GLView* view = engine::GLView::createWithFrameSize("test", engine::Size(720, 1280));
-        view->setDesignResolutionSize(720, 1280, engine::ResolutionPolicy::SHOW_ALL);
-        director->setOpenGLView(view);
-        char pattern[] = "/tmp/rb_sens_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        tmp_ = pattern;
-        engine::FileUtils::getInstance()->setWritablePath(tmp_ + "/");
-        engine::FileUtils::getInstance()->setSearchPaths({std::string(RB_SOURCE_DIR) + "/Resources/"});
-        ASSERT_TRUE(store()->open(tmp_ + "/settings.db"));
-        store()->setIntegerForKey("mChickenNum", 1);
-        engine::JavaBridge::setBackend(std::make_unique<engine::SimulatedJava>());
-        GameData::destroyInstance();
+    Sensitivity() : GameTest("sens", 1) {}
 
-        scene_ = engine::Scene::create();
-        director->runWithScene(scene_);
-        step();
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(GameTest::SetUp());
+        scene_ = gametest::runEmptyScene();
         // The game under the dialog, counting the touches it gets.
-        auto* listener = engine::EventListenerTouchOneByOne::create();
-        listener->onTouchBegan = [this](engine::Touch*, engine::Event*) { return ++gameTouches_, true; };
-        director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, scene_);
+        countTouches(scene_, &gameTouches_);
     }
 
     void TearDown() override {
         dialog_.reset();
-        GameData::destroyInstance();
-        engine::Director::getInstance()->reset();
-        engine::AutoreleasePool::getInstance()->clear();
-        engine::JavaBridge::setBackend(nullptr);
-        engine::AudioEngine::getInstance()->reset();
-        store()->close();
-        engine::FileUtils::getInstance()->setSearchPaths({});
-        engine::FileUtils::getInstance()->setWritablePath("");
-        engine::Clock::useRealTime();
-        std::error_code ec;
-        std::filesystem::remove_all(tmp_, ec);
+        GameTest::TearDown();
     }
 
-    static engine::SettingsStore* store() { return engine::SettingsStore::getInstance(); }
-    static void step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) engine::Director::getInstance()->mainLoop(kFrame);
-    }
+    void storeDefaults() override { store()->setIntegerForKey("mChickenNum", 1); }
 
     // Opens the dialog on a fresh start of the game with that stored step
     // (none stored when `stored` is false).
@@ -106,12 +59,7 @@ protected:
     }
 
     engine::Node* find(const std::string& name, engine::Node* from = nullptr) const {
-        engine::Node* node = from ? from : dialog_.get();
-        for (engine::Node* child : node->getChildren()) {
-            if (child->getName() == name) return child;
-            if (engine::Node* found = find(name, child)) return found;
-        }
-        return nullptr;
+        return findNode(from ? from : dialog_.get(), name);
     }
     engine::Node* cursor() const { return find("mGuangBiao"); }
     std::string label() const {
@@ -132,33 +80,9 @@ protected:
         return shown;
     }
 
-    static engine::Vec2 centreOf(const engine::Node* node) {
-        const engine::Size size = node->getContentSize();
-        return node->convertToWorldSpace(engine::Vec2(size.width * 0.5f, size.height * 0.5f));
-    }
-    static void touch(engine::TouchKind kind, const engine::Vec2& at) {
-        engine::Director::getInstance()->getEventDispatcher()->dispatchTouch(kind, at);
-    }
-    static void tap(const engine::Vec2& at) {
-        touch(engine::TouchKind::BEGAN, at);
-        touch(engine::TouchKind::ENDED, at);
-    }
-    // Presses at `from` and moves right by each of `moves` in turn.
-    static void drag(const engine::Vec2& from, const std::vector<float>& moves) {
-        engine::Vec2 at = from;
-        touch(engine::TouchKind::BEGAN, at);
-        for (float dx : moves) {
-            at.x += dx;
-            touch(engine::TouchKind::MOVED, at);
-        }
-        touch(engine::TouchKind::ENDED, at);
-    }
-
-    engine::Scene* scene_ = nullptr;
     engine::RefPtr<SensitivityDialog> dialog_;
     int finished_ = 0;
     int gameTouches_ = 0;
-    std::string tmp_;
 };
 
 TEST_F(Sensitivity, OpeningShowsTheStoredStep) {

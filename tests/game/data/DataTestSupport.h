@@ -2,15 +2,11 @@
 // capture, and file helpers.
 #pragma once
 
-#include <gtest/gtest.h>
-#include <stdlib.h>
-
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "engine/base/Log.h"
+#include "tests/support/GameTestEnv.h"
 
 namespace datatest {
 
@@ -19,38 +15,7 @@ inline std::string fixtureDir(const std::string& name) {
 }
 
 // A fresh directory below the system temp directory, removed at the end.
-class ScratchDir {
-public:
-    ScratchDir() {
-        std::string templ = (std::filesystem::temp_directory_path() / "rb_data_XXXXXX").string();
-        std::vector<char> buffer(templ.begin(), templ.end());
-        buffer.push_back('\0');
-        const char* made = ::mkdtemp(buffer.data());
-        path_ = made ? made : "";
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-
-    // With a trailing '/'.
-    std::string path() const { return path_ + "/"; }
-    std::string file(const std::string& relative) const { return path() + relative; }
-
-    // Writes the bytes, creating parent directories.
-    std::string write(const std::string& relative, const std::string& bytes) const {
-        const std::string full = file(relative);
-        std::filesystem::create_directories(std::filesystem::path(full).parent_path());
-        std::ofstream out(full, std::ios::binary);
-        out << bytes;
-        return full;
-    }
-
-private:
-    std::string path_;
-};
+using gametest::ScratchDir;
 
 // Writes the ';'-separated files below a directory and removes them again at
 // the end of the scope.
@@ -77,23 +42,6 @@ private:
 };
 
 // Collects the engine log while alive.
-class LogCapture {
-public:
-    LogCapture() {
-        engine::setLogEcho(false);
-        engine::setLogSink([this](const std::string& line) { lines.push_back(line); });
-    }
-    ~LogCapture() {
-        engine::setLogSink(nullptr);
-        engine::setLogEcho(true);
-    }
-    int count(const std::string& part) const {
-        int n = 0;
-        for (const std::string& line : lines) n += line.find(part) != std::string::npos;
-        return n;
-    }
-
-    std::vector<std::string> lines;
-};
+using gametest::LogCapture;
 
 }  // namespace datatest

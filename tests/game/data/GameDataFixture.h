@@ -3,43 +3,27 @@
 // a fixed clock (TZ=UTC), a fixed random seed, and a recording Java side.
 #pragma once
 
-#include <gtest/gtest.h>
-#include <stdlib.h>
-#include <time.h>
-
 #include <string>
 #include <vector>
 
-#include "Classes/data/GameData.h"
 #include "DataTestSupport.h"
-#include "engine/assets/FileUtils.h"
-#include "engine/base/AutoreleasePool.h"
-#include "engine/base/Clock.h"
-#include "engine/base/Random.h"
-#include "engine/runtime/Director.h"
-#include "engine/runtime/GLView.h"
-#include "engine/storage/SettingsStore.h"
+#include "tests/support/GameTestEnv.h"
 
 namespace datatest {
 
-// 2024-01-07T12:00:00Z, a Sunday.
-constexpr double kSundayNoon = 1704628800.0;
+using gametest::kSundayNoon;
 constexpr double kDay = 86400.0;
 
 class GameDataTest : public ::testing::Test {
 protected:
+    GameDataTest() : writable("data") {}
+
     void SetUp() override {
-        setenv("TZ", "UTC", 1);
-        tzset();
-        engine::Clock::setFixedStart(kSundayNoon);
+        gametest::useUtcClock(kSundayNoon);
         engine::Random::getInstance()->seed(20240107);
         engine::Director::getInstance()->reset();
-        engine::GLView* view = engine::GLView::createWithFrameSize("test", engine::Size(720, 1280));
-        view->setDesignResolutionSize(720, 1280, engine::ResolutionPolicy::SHOW_ALL);
-        engine::Director::getInstance()->setOpenGLView(view);
-        files()->setWritablePath(writable.path());
-        files()->setSearchPaths({fixtureDir(searchFolder())});
-        ASSERT_TRUE(store()->open(writable.file("settings.db")));
+        gametest::makeView();
+        ASSERT_NO_FATAL_FAILURE(gametest::useScratch(writable, {fixtureDir(searchFolder())}));
         // Test group A unless a test starts from an empty store.
         store()->setIntegerForKey("mChickenNum", 1);
         GameData::destroyInstance();
@@ -47,9 +31,7 @@ protected:
 
     void TearDown() override {
         GameData::destroyInstance();
-        store()->close();
-        files()->setSearchPaths({});
-        files()->setWritablePath("");
+        gametest::leaveScratch();
         engine::Director::getInstance()->reset();
         engine::AutoreleasePool::getInstance()->clear();
         engine::Clock::useRealTime();

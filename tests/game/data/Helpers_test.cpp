@@ -51,9 +51,7 @@ class SceneHelpers : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Director::getInstance()->reset();
-        engine::GLView* view = engine::GLView::createWithFrameSize("test", engine::Size(720, 1280));
-        view->setDesignResolutionSize(720, 1280, engine::ResolutionPolicy::SHOW_ALL);
-        engine::Director::getInstance()->setOpenGLView(view);
+        gametest::makeView();
         engine::FileUtils::getInstance()->setSearchPaths({fixtureDir("pictures")});
     }
     void TearDown() override {

@@ -4,18 +4,12 @@
 // the device language and a string table back at its first-creation state.
 #pragma once
 
-#include <gtest/gtest.h>
-#include <stdlib.h>
-
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "Classes/i18n/CSingleton.h"
 #include "Classes/i18n/CStrinCfg.h"
-#include "engine/assets/FileUtils.h"
 #include "engine/base/Device.h"
-#include "engine/storage/SettingsStore.h"
+#include "tests/support/GameTestEnv.h"
 
 namespace i18ntest {
 
@@ -25,40 +19,27 @@ inline std::string fixtureDir(const std::string& name) {
 
 class I18nTest : public ::testing::Test {
 protected:
+    I18nTest() : scratch_("i18n") {}
+
     void SetUp() override {
-        char pattern[] = "/tmp/rb_i18n_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        tmp_ = pattern;
-        engine::FileUtils* files = engine::FileUtils::getInstance();
-        files->setWritablePath(tmp_);
-        files->setSearchPaths({fixtureDir("base")});
-        ASSERT_TRUE(engine::SettingsStore::getInstance()->open(tmp_ + "/settings.db"));
+        ASSERT_NO_FATAL_FAILURE(gametest::useScratch(scratch_, {fixtureDir("base")}));
         engine::Device::setLanguageCode("en");
         CSingleton<CStrinCfg>::getInstance()->reset();
     }
 
-    void TearDown() override {
-        engine::SettingsStore::getInstance()->close();
-        std::error_code ec;
-        std::filesystem::remove_all(tmp_, ec);
-    }
+    void TearDown() override { gametest::leaveScratch(); }
 
     // Writes a file below the writable directory, where relative names are
     // found first.
     void writeFile(const std::string& relative, const std::string& bytes) {
-        const std::filesystem::path path = std::filesystem::path(tmp_) / relative;
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream out(path, std::ios::binary);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        ASSERT_TRUE(out.good()) << path;
+        ASSERT_TRUE(gametest::writeFile(scratch_.file(relative), bytes)) << relative;
     }
 
     static std::string readFixture(const std::string& relative) {
-        std::ifstream in(fixtureDir("") + relative, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return gametest::readFile(fixtureDir("") + relative);
     }
 
-    std::string tmp_;
+    gametest::ScratchDir scratch_;
 };
 
 // Malformed contents shared by the JSON and XML readers' tests.

@@ -23,9 +23,9 @@ protected:
     void SetUp() override {
         I18nTest::SetUp();
         // The language font, from the system's Liberation Sans.
-        std::filesystem::create_directories(tmp_ + "/fonts");
+        std::filesystem::create_directories(scratch_.file("fonts"));
         std::filesystem::create_symlink("/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf",
-                                        tmp_ + "/fonts/arial.ttf");
+                                        scratch_.file("fonts/arial.ttf"));
         MultiLanguageManager::getInstance()->init("data/language_support.json");
         MultiLanguageManagerLabel::getInstance()->init("data/language.json");
     }

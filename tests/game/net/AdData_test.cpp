@@ -104,7 +104,7 @@ TEST_F(AdDataTest, ServerConfigurationSetsThePacing) {
         AdData::destroyInstance();
         server_->clearFaults();
         server_->clearRequests();
-        nettest::fs::remove(nettest::fs::path(root_) / kConfigPath);
+        nettest::fs::remove(nettest::fs::path(root_.dir()) / kConfigPath);
         if (c.body) serve(kConfigPath, c.body);
         if (c.failStatus > 0) {
             rbtools::FaultPlan fault;

@@ -6,34 +6,19 @@
 // that the signing key never shows up.
 #pragma once
 
-#include <gtest/gtest.h>
-#include <stdlib.h>
-#include <time.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <mutex>
-#include <sstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "Classes/app/AppSettings.h"
-#include "Classes/net/AdData.h"
 #include "Classes/net/IntBox.h"
 #include "Classes/net/UpdateCheckManager.h"
-#include "engine/assets/FileUtils.h"
-#include "engine/base/AutoreleasePool.h"
-#include "engine/base/Clock.h"
-#include "engine/base/Log.h"
-#include "engine/runtime/Director.h"
-#include "engine/runtime/GLView.h"
-#include "engine/runtime/NotificationCenter.h"
-#include "engine/storage/SettingsStore.h"
+#include "tests/support/GameTestEnv.h"
 #include "tools/content_server/ContentServer.h"
 
 namespace nettest {
@@ -43,19 +28,10 @@ namespace fs = std::filesystem;
 // 2026-12-22T11:00:00Z: signing time 202612221900.
 constexpr double kStart = 1797937200.0;
 constexpr const char* kKey = "abcdefghijklmnopqrstuvwxyzabcdef";
-constexpr float kFrame = 1.0f / 60;
+using gametest::kFrame;
 
-inline std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-inline void writeFile(const fs::path& path, const std::string& text) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
+using gametest::readFile;
+using gametest::writeFile;
 
 // Regular files below dir, relative to it, sorted.
 inline std::vector<std::string> listFiles(const fs::path& dir) {
@@ -69,37 +45,20 @@ inline std::vector<std::string> listFiles(const fs::path& dir) {
     return names;
 }
 
-inline std::string makeTempDir(const char* tag) {
-    std::string pattern = std::string("/tmp/rb_") + tag + "_XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) return std::string();
-    return pattern;
-}
-
 class NetTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        setenv("TZ", "UTC", 1);
-        tzset();
-        engine::setLogSink([this](const std::string& line) {
-            std::lock_guard<std::mutex> lock(logMutex_);
-            logLines_.push_back(line);
-        });
-        engine::setLogEcho(false);
-        engine::Clock::setFixedStart(kStart);
-        engine::Director::getInstance()->reset();
-        engine::GLView* view = engine::GLView::createWithFrameSize("test", engine::Size(720, 1280));
-        view->setDesignResolutionSize(720, 1280, engine::ResolutionPolicy::SHOW_ALL);
-        engine::Director::getInstance()->setOpenGLView(view);
+    NetTest() : writable_("net_writable"), root_("net_root") {}
 
-        writable_ = makeTempDir("net_writable");
-        root_ = makeTempDir("net_root");
-        ASSERT_FALSE(writable_.empty());
-        ASSERT_FALSE(root_.empty());
-        engine::FileUtils::getInstance()->setWritablePath(writable_);
-        ASSERT_TRUE(engine::SettingsStore::getInstance()->open(writable_ + "/settings.db"));
+    void SetUp() override {
+        gametest::useUtcClock(kStart);
+        engine::Director::getInstance()->reset();
+        gametest::makeView();
+
+        ASSERT_TRUE(root_.made());
+        ASSERT_NO_FATAL_FAILURE(gametest::useScratch(writable_, {}));
 
         rbtools::ContentServerConfig config;
-        config.root = root_;
+        config.root = root_.dir();
         config.prefix = "/rb2/";
         server_ = std::make_unique<rbtools::ContentServer>(config);
         server_->addKey(kKey);
@@ -128,16 +87,10 @@ protected:
         server_.reset();
         engine::Director::getInstance()->reset();
         engine::AutoreleasePool::getInstance()->clear();
-        engine::SettingsStore::getInstance()->close();
-        engine::FileUtils::getInstance()->setWritablePath("");
+        gametest::leaveScratch();
         AppSettings::getInstance()->reset();
         engine::Clock::useRealTime();
-        engine::setLogSink(nullptr);
-        engine::setLogEcho(true);
-        for (const std::string& line : logLines_) checkNoKey(line);
-        std::error_code ec;
-        fs::remove_all(writable_, ec);
-        fs::remove_all(root_, ec);
+        for (const std::string& line : log_.lines()) checkNoKey(line);
     }
 
     // Runs frames (with a short pause, so transfers can progress) until done()
@@ -153,9 +106,7 @@ protected:
         return true;
     }
 
-    void stepFrames(int frames) {
-        for (int i = 0; i < frames; ++i) engine::Director::getInstance()->mainLoop(kFrame);
-    }
+    void stepFrames(int frames) { gametest::stepFrames(frames); }
 
     // Until a status other than 1 and 2 arrives (the loading scene's rule).
     bool stepUntilFinalStatus() {
@@ -164,17 +115,11 @@ protected:
         });
     }
 
-    bool logged(const std::string& prefix) const {
-        std::lock_guard<std::mutex> lock(logMutex_);
-        return std::any_of(logLines_.begin(), logLines_.end(),
-                           [&](const std::string& line) { return line.rfind(prefix, 0) == 0; });
-    }
+    bool logged(const std::string& prefix) const { return log_.logged(prefix); }
 
-    // Forgets the lines captured so far; the key check in TearDown still sees them.
+    // Forgets the lines captured so far, checking them for the key first.
     void clearLog() {
-        std::lock_guard<std::mutex> lock(logMutex_);
-        for (const std::string& line : logLines_) checkNoKey(line);
-        logLines_.clear();
+        for (const std::string& line : log_.take()) checkNoKey(line);
     }
     static void checkNoKey(const std::string& line) {
         EXPECT_EQ(line.find(kKey), std::string::npos) << "the signing key was logged: " << line;
@@ -191,15 +136,16 @@ protected:
         return static_cast<int>(std::count(paths.begin(), paths.end(), path));
     }
 
-    void serve(const std::string& path, const std::string& body) { writeFile(fs::path(root_) / path, body); }
-    fs::path local(const std::string& relative) const { return fs::path(writable_) / relative; }
+    void serve(const std::string& path, const std::string& body) { root_.write(path, body); }
+    fs::path local(const std::string& relative) const { return fs::path(writable_.dir()) / relative; }
 
-    std::string writable_;
-    std::string root_;
+    // Captures from before SetUp to after TearDown; engine::log may run on a
+    // worker thread.
+    gametest::LogCapture log_;
+    gametest::ScratchDir writable_;
+    gametest::ScratchDir root_;
     std::unique_ptr<rbtools::ContentServer> server_;
     std::vector<int> statuses_;
-    mutable std::mutex logMutex_;  // engine::log may run on a worker thread
-    std::vector<std::string> logLines_;
 };
 
 }  // namespace nettest

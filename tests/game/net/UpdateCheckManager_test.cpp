@@ -110,7 +110,7 @@ TEST_F(UpdateCheckTest, UnusableListPostsZero) {
         UpdateCheckManager::destroyInstance();
         server_->clearFaults();
         server_->clearRequests();
-        nettest::fs::remove(nettest::fs::path(root_) / "english/checkList.html");
+        nettest::fs::remove(nettest::fs::path(root_.dir()) / "english/checkList.html");
         if (c.body) serve("english/checkList.html", c.body);
         if (c.failStatus > 0) {
             rbtools::FaultPlan fault;

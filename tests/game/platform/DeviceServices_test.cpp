@@ -68,11 +68,7 @@ TEST_F(FunctionLibraryTest, EachOperationCallsItsJavaMethod) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.method);
         row.call();
-        const engine::JavaCall call = onlyCall();
-        EXPECT_EQ(call.className, kFunctions);
-        EXPECT_EQ(call.method, row.method);
-        EXPECT_EQ(call.signature, row.signature);
-        EXPECT_EQ(describe(call.args), row.args);
+        expectOnlyCall(kFunctions, row.method, row.signature, row.args);
     }
 }
 
@@ -123,8 +119,7 @@ TEST(DailyNotice, DelayReachesTheNextNoonOrEveningReminder) {
 }
 
 TEST_F(FunctionLibraryTest, DailyNoticeUsesTheClocksLocalTime) {
-    setenv("TZ", "UTC", 1);
-    tzset();
+    gametest::useUtc();
     double start = 0;
     ASSERT_TRUE(engine::Clock::parseLocal("2026-03-14T11:59:30", &start));
     engine::Clock::setFixedStart(start);

@@ -57,11 +57,7 @@ TEST_F(AnalyticsTest, EachCallReachesItsJavaMethodWithItsSignature) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         row.call();
-        const engine::JavaCall call = onlyCall();
-        EXPECT_EQ(call.className, kClass);
-        EXPECT_EQ(call.method, row.method);
-        EXPECT_EQ(call.signature, row.signature);
-        EXPECT_EQ(describe(call.args), row.args);
+        expectOnlyCall(kClass, row.method, row.signature, row.args);
     }
 }
 

@@ -1,38 +1,27 @@
 // Shared set-up of the platform bridge tests: a fresh simulated Java side
-// whose call record the tests read, and a settings store in a temp dir.
+// whose call record the tests read, and a settings store in a scratch
+// directory.
 #pragma once
 
-#include <gtest/gtest.h>
-#include <stdlib.h>
-
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/java/JavaBridge.h"
-#include "engine/java/SimulatedJava.h"
-#include "engine/storage/SettingsStore.h"
+#include "tests/support/GameTestEnv.h"
 
 namespace platformtest {
 
 class PlatformTest : public ::testing::Test {
 protected:
+    PlatformTest() : scratch_("platform") {}
+
     void SetUp() override {
-        auto java = std::make_unique<engine::SimulatedJava>();
-        java_ = java.get();
-        engine::JavaBridge::setBackend(std::move(java));
-        char pattern[] = "/tmp/rb_platform_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        tmp_ = pattern;
-        ASSERT_TRUE(engine::SettingsStore::getInstance()->open(tmp_ + "/settings.db"));
+        java_ = gametest::useSimulatedJava();
+        ASSERT_NO_FATAL_FAILURE(gametest::useScratch(scratch_, {}));
     }
 
     void TearDown() override {
         engine::JavaBridge::setBackend(nullptr);
-        engine::SettingsStore::getInstance()->close();
-        std::error_code ec;
-        std::filesystem::remove_all(tmp_, ec);
+        gametest::leaveScratch();
     }
 
     // The one call recorded since the last look.
@@ -40,6 +29,17 @@ protected:
         std::vector<engine::JavaCall> calls = java_->takeCalls();
         EXPECT_EQ(calls.size(), 1u);
         return calls.empty() ? engine::JavaCall{} : calls.front();
+    }
+
+    // Checks that exactly one call was recorded since the last look, and that
+    // it went to that class and method with that signature and arguments.
+    void expectOnlyCall(const std::string& className, const std::string& method, const std::string& signature,
+                        const std::vector<std::string>& args) {
+        const engine::JavaCall call = onlyCall();
+        EXPECT_EQ(call.className, className);
+        EXPECT_EQ(call.method, method);
+        EXPECT_EQ(call.signature, signature);
+        EXPECT_EQ(describe(call.args), args);
     }
 
     // The arguments as text ("s:name", "i:90", "z:true") for comparing.
@@ -70,8 +70,8 @@ protected:
         return out;
     }
 
+    gametest::ScratchDir scratch_;
     engine::SimulatedJava* java_ = nullptr;
-    std::string tmp_;
 };
 
 }  // namespace platformtest

@@ -61,8 +61,8 @@ TEST_F(LifecycleTest, FreeReviveOnlyOnce) {
     EXPECT_EQ(child("scoredProgressBar")->getLocalZOrder(), 1001);
     EXPECT_FALSE(layer_->getFreeRevive());
     step();
-    EXPECT_NE(findDescendant(dialog, "topPNG"), nullptr);
-    EXPECT_EQ(findDescendant(dialog, "videoBtn"), nullptr);  // the free button instead
+    EXPECT_NE(findNode(dialog, "topPNG"), nullptr);
+    EXPECT_EQ(findNode(dialog, "videoBtn"), nullptr);  // the free button instead
 }
 
 // The music starts silently on the ready page and is sought to the song

@@ -142,13 +142,7 @@ TEST_F(GetGunDialogTest, HiddenDialogTakesNoTouch) {
     GetGunDialog* dialog = open(11, GetGunDialog::kKindProgressGun);
     dialog->setVisible(false);
     int below = 0;
-    engine::EventListenerTouchOneByOne* listener = engine::EventListenerTouchOneByOne::create();
-    listener->onTouchBegan = [&below](engine::Touch*, engine::Event*) {
-        ++below;
-        return true;
-    };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener,
-                                                                                                  scene_);
+    countTouches(scene_, &below);
     tap(engine::Vec2(360.0f, 640.0f));
     EXPECT_EQ(below, 1);
     dialog->setVisible(true);

@@ -113,13 +113,7 @@ TEST_F(RewardDialogsTest, LastCoinPaysPostsAndFinishes) {
 TEST_F(RewardDialogsTest, BurstSwallowsTouchesWhileItLives) {
     start();
     int below = 0;
-    engine::EventListenerTouchOneByOne* listener = engine::EventListenerTouchOneByOne::create();
-    listener->onTouchBegan = [&below](engine::Touch*, engine::Event*) {
-        ++below;
-        return true;
-    };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener,
-                                                                                                  scene_);
+    countTouches(scene_, &below);
     CollectRewardDialog* dialog = burst(LOTTERY_REWARD_GOLD, 5);
     dialog->initView();
     tap(engine::Vec2(100.0f, 100.0f));
