@@ -20,7 +20,9 @@ AppSettings* AppSettings::getInstance() {
     return instance;
 }
 
-AppSettings::AppSettings() { reset(); }
+AppSettings::AppSettings() {
+    reset();
+}
 
 void AppSettings::setContentBaseUrl(const std::string& url) {
     contentBaseUrl_ = url;

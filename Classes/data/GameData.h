@@ -36,7 +36,7 @@ namespace engine {
 class Animation3D;
 class Model3D;
 class Node;
-}
+}  // namespace engine
 
 class GameData : public engine::Ref {
 public:

@@ -33,8 +33,12 @@ void log(const char* format, ...) {
     if (sink()) sink()(line);
 }
 
-void setLogSink(LogSink s) { sink() = std::move(s); }
+void setLogSink(LogSink s) {
+    sink() = std::move(s);
+}
 
-void setLogEcho(bool e) { echo() = e; }
+void setLogEcho(bool e) {
+    echo() = e;
+}
 
 }  // namespace engine

@@ -26,12 +26,16 @@ size_t MainThreadQueue::drain() {
     return batch.size();
 }
 
-void MainThreadQueue::beginTransfer() { inFlight_.fetch_add(1); }
+void MainThreadQueue::beginTransfer() {
+    inFlight_.fetch_add(1);
+}
 
 void MainThreadQueue::endTransfer() {
     if (inFlight_.fetch_sub(1) <= 0) inFlight_.store(0);
 }
 
-int MainThreadQueue::transfersInFlight() const { return inFlight_.load(); }
+int MainThreadQueue::transfersInFlight() const {
+    return inFlight_.load();
+}
 
 }  // namespace engine
