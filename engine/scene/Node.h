@@ -3,8 +3,23 @@
 // children in draw order, and its share of the engine's services (actions,
 // scheduled callbacks, touch and key listeners).
 //
-// Ownership: a parent retains its children. create() returns an autoreleased
-// node; add it to a parent (or hold a RefPtr) before the frame ends.
+// Ownership: a parent retains its children. create() (engine::Factory)
+// returns an autoreleased node; add it to a parent (or hold a RefPtr) before
+// the frame ends. A member that owns a Ref is a RefPtr; a plain pointer
+// member never owns.
+//
+// Capture rule for callbacks:
+// - A callback run by the node's own machinery (its actions, its scheduled
+//   callbacks, its touch and key listeners, the callback of a child it
+//   made) captures `this`. Removing the node cancels all of these, so they
+//   never fire into a destroyed node.
+// - A callback held by something that may outlive the node (a network
+//   request, a singleton, another screen, the Java side) captures a
+//   `RefPtr` to the node, which keeps it alive until the callback has run
+//   once or been dropped; such a callback checks isRunning() before it
+//   touches the screen.
+// - A notification observer captures `this` and is removed in the node's
+//   onExit or destructor (NotificationCenter::removeAllObservers(this)).
 //
 // Draw order of a node's subtree: children with local z < 0, the node
 // itself, then the other children, each group by (local z, order of arrival).

@@ -17,7 +17,8 @@ inline std::string fixture(const std::string& name) {
     return std::string(RB_SOURCE_DIR) + "/tests/fixtures/engine/widgets/" + name;
 }
 
-inline const char* kFontFile = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+// The content pack's own font (Liberation Sans under the name the game uses).
+inline const char* kFontFile = RB_SOURCE_DIR "/Resources/fonts/arial.ttf";
 
 constexpr float kFrame = 1.0f / 60.0f;
 

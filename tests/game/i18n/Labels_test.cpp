@@ -22,9 +22,9 @@ class LabelsTest : public i18ntest::I18nTest {
 protected:
     void SetUp() override {
         I18nTest::SetUp();
-        // The language font, from the system's Liberation Sans.
+        // The language font, the content pack's own.
         std::filesystem::create_directories(scratch_.file("fonts"));
-        std::filesystem::create_symlink("/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf",
+        std::filesystem::create_symlink(std::string(RB_SOURCE_DIR) + "/Resources/fonts/arial.ttf",
                                         scratch_.file("fonts/arial.ttf"));
         MultiLanguageManager::getInstance()->init("data/language_support.json");
         MultiLanguageManagerLabel::getInstance()->init("data/language.json");
