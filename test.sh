@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything with AddressSanitizer and
-# UndefinedBehaviorSanitizer, runs every test, then builds and runs the
-# network tests again under ThreadSanitizer. Benchmarks are built, not run.
+# Installs what is missing, checks the formatting of the C++ sources, builds
+# everything with AddressSanitizer and UndefinedBehaviorSanitizer, runs every
+# test, runs every fuzz target for a few seconds, then builds and runs the
+# network tests (engine, game and content server) again under
+# ThreadSanitizer. Benchmarks are built, not run.
 set -euo pipefail
 cd "$(dirname "$0")"
 
 scripts/setup
+scripts/check_format
 
 jobs=$(nproc)
 export TZ=UTC
@@ -16,7 +19,10 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRB_SANITIZE=address
 cmake --build build-asan -j "$jobs"
 ctest --test-dir build-asan -j "$jobs" --output-on-failure --timeout 900
 
+# Every fuzz target for a few seconds (clang, ASan + UBSan; see fuzz/README.md).
+scripts/fuzz --seconds 2 --jobs "$jobs"
+
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRB_SANITIZE=thread -DRB_BENCH=OFF >/dev/null
-cmake --build build-tsan -j "$jobs" --target engine_net_tests tools_content_server_tests
+cmake --build build-tsan -j "$jobs" --target engine_net_tests game_net_tests tools_content_server_tests
 ctest --test-dir build-tsan -j "$jobs" -L net --output-on-failure --timeout 900

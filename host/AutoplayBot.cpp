@@ -18,6 +18,13 @@ constexpr float kMaxStep = 400.0f;
 // How long the results stay on screen before the bot goes on, so the
 // rewards and the gun progress play out first.
 constexpr int kResultsFrames = 180;
+// Presses of next/continue on one results screen before the bot goes home.
+constexpr int kMaxResultsPresses = 3;
+// Frames the song tab settles before the bot picks, and the picking limits.
+constexpr int kSongTabFrames = 30;
+constexpr int kMaxVideoTries = 2;
+constexpr int kMaxScrolls = 6;
+constexpr int kDragSteps = 12;
 // The main button of the new-gun (and gift) dialog.
 const char* const kGetGunMainButton = "ChooseGun/jswq_bt_3.png";
 
@@ -90,11 +97,120 @@ bool AutoplayBot::goOn(HostRuntime& runtime, engine::Node* scene) {
     if (over != gameOver_) {
         gameOver_ = over;
         gameOverFrames_ = 0;
+        gameOverPresses_ = 0;
     }
     if (++gameOverFrames_ < kResultsFrames || tapCooldown_ > 0) return true;
+    if (leaveResults_ || gameOverPresses_ >= kMaxResultsPresses) {
+        // The next song cannot be opened from here: the song tab has others.
+        engine::Node* home = SceneQuery::findTopmost(over, "mHomeBtn", true);
+        if (isReadyToPress(home)) {
+            leaveResults_ = false;
+            tap(runtime, home);
+        }
+        return true;
+    }
     engine::Node* next = SceneQuery::findTopmost(over, "mNextSongBtn", true);
     if (!isReadyToPress(next)) next = SceneQuery::findTopmost(over, "mContinueBtn", true);
-    if (isReadyToPress(next)) tap(runtime, next);
+    if (isReadyToPress(next)) {
+        ++gameOverPresses_;
+        tap(runtime, next);
+    }
+    return true;
+}
+
+bool AutoplayBot::handleOverlays(HostRuntime& runtime, engine::Node* scene) {
+    if (engine::Node* download = SceneQuery::findTopmost(scene, "mDownLoadLayer", true)) {
+        // Waited for; closed when it offers its close button (a failure, or
+        // a download slower than it says it should be).
+        engine::Node* close = SceneQuery::findTopmost(download, "mCloseBtn", true);
+        if (isReadyToPress(close) && tapCooldown_ == 0) {
+            putAside_.insert(download->getTag());
+            if (SceneQuery::findTopmost(scene, "mGameOver", true)) leaveResults_ = true;
+            tap(runtime, close);
+        }
+        return true;
+    }
+    // A rewarded video is on its way.
+    if (SceneQuery::findTopmost(scene, "mVideoMcSp", false)) return true;
+    if (engine::Node* offer = SceneQuery::findTopmost(scene, "mRewardCoins", true)) {
+        engine::Node* close = SceneQuery::findTopmost(offer, "mCloseBtn", true);
+        if (isReadyToPress(close) && tapCooldown_ == 0) tap(runtime, close);
+        return true;
+    }
+    return false;
+}
+
+bool AutoplayBot::pickSong(HostRuntime& runtime, engine::Node* scene) {
+    engine::Node* list = scene->getChildByName("mSongLayer");
+    if (!list || !SceneQuery::isVisibleOnScreen(list)) {
+        songTabFrames_ = 0;
+        return false;
+    }
+    if (dragStep_ >= 0) return continueDrag(runtime);
+    if (++songTabFrames_ < kSongTabFrames || tapCooldown_ > 0) return true;
+
+    // The buttons the player sees: in the list's view, or on the
+    // recommended card.
+    engine::Node* table = list->getChildByName("mTableView");
+    if (!table) return true;
+    const engine::Vec2 origin = table->convertToWorldSpace(engine::Vec2::ZERO);
+    const engine::Size& size = table->getContentSize();
+    const engine::Rect view(origin.x, origin.y, size.width, size.height);
+    engine::Node* start = nullptr;
+    engine::Node* video = nullptr;
+    for (engine::Node* n : SceneQuery::drawOrder(list)) {
+        const bool isStart = n->getName() == "Start";
+        if ((!isStart && n->getName() != "Video") || !isReadyToPress(n) || n->getOpacity() == 0) continue;
+        bool onTopCard = false;
+        for (engine::Node* a = n; a && !onTopCard; a = a->getParent())
+            onTopCard = a->getName() == "mTopSongs";
+        if (!onTopCard && !view.containsPoint(worldCentre(n))) continue;
+        const int id = n->getTag();
+        if (putAside_.count(id)) continue;
+        if (isStart && (!start || picks_[id] < picks_[start->getTag()])) start = n;
+        if (!isStart && !video && videoTries_[id] < kMaxVideoTries) video = n;
+    }
+
+    engine::Node* chosen = nullptr;
+    if (start && picks_[start->getTag()] == 0) {
+        chosen = start;
+    } else if (video) {
+        chosen = video;
+        ++videoTries_[video->getTag()];
+    } else if (scrolls_ < kMaxScrolls) {
+        // Look further down (or back up) the list for songs not played yet.
+        ++scrolls_;
+        dragStep_ = 0;
+        dragAt_ = engine::Vec2(view.origin.x + view.size.width * 0.5f,
+                               view.origin.y + view.size.height * (scrollUp_ ? 0.2f : 0.8f));
+        dragBy_ = view.size.height * (scrollUp_ ? 0.6f : -0.6f);
+        return continueDrag(runtime);
+    } else {
+        scrollUp_ = !scrollUp_;
+        chosen = start;
+    }
+    scrolls_ = 0;
+    songTabFrames_ = 0;
+    if (chosen) {
+        ++picks_[chosen->getTag()];
+        tap(runtime, chosen);
+    }
+    return true;
+}
+
+bool AutoplayBot::continueDrag(HostRuntime& runtime) {
+    if (dragStep_ == 0) {
+        runtime.touchDown(dragAt_);
+    } else if (dragStep_ <= kDragSteps) {
+        const float f = static_cast<float>(dragStep_) / static_cast<float>(kDragSteps);
+        runtime.touchMove(engine::Vec2(dragAt_.x, dragAt_.y + dragBy_ * f));
+    } else {
+        runtime.touchUp(engine::Vec2(dragAt_.x, dragAt_.y + dragBy_));
+        dragStep_ = -1;
+        songTabFrames_ = 0;  // let the list come to rest
+        return true;
+    }
+    ++dragStep_;
     return true;
 }
 
@@ -111,10 +227,11 @@ void AutoplayBot::beforeFrame(HostRuntime& runtime) {
         if (isReadyToPress(no) && tapCooldown_ == 0) tap(runtime, no);
         return;
     }
-    if (mode_ == Mode::On && goOn(runtime, scene)) {
+    if (mode_ == Mode::On && (handleOverlays(runtime, scene) || goOn(runtime, scene))) {
         releaseFinger(runtime);
         return;
     }
+    if (mode_ == Mode::On && pickSong(runtime, scene)) return;
 
     engine::Node* layer = SceneQuery::findTopmost(scene, "mHomeLayer", false);
     engine::Node* crosshair = layer ? SceneQuery::findTopmost(layer, "mCrosshair", false) : nullptr;

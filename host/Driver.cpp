@@ -1,14 +1,15 @@
 #include "host/Driver.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <istream>
 #include <ostream>
 
-#include "engine/base/Log.h"
+#include "engine/base/Timing.h"
 #include "engine/scene/Node.h"
 #include "engine/storage/SettingsStore.h"
+#include "host/AutoplayBot.h"
 #include "host/HostRuntime.h"
 #include "host/JsonWriter.h"
 #include "host/SceneQuery.h"
@@ -16,32 +17,14 @@
 namespace host {
 namespace {
 
-bool parseReal(const CommandWord& w, double* out) {
-    if (w.quoted || w.text.empty()) return false;
-    char* end = nullptr;
-    const double v = std::strtod(w.text.c_str(), &end);
-    if (end != w.text.c_str() + w.text.size() || !std::isfinite(v)) return false;
-    *out = v;
-    return true;
-}
-
-bool parseWhole(const CommandWord& w, long* out) {
-    if (w.quoted || w.text.empty()) return false;
-    char* end = nullptr;
-    const long v = std::strtol(w.text.c_str(), &end, 10);
-    if (end != w.text.c_str() + w.text.size()) return false;
-    *out = v;
-    return true;
-}
-
 bool parsePoint(const std::vector<CommandWord>& a, size_t at, engine::Vec2* p, std::string* e) {
-    double x = 0;
-    double y = 0;
-    if (a.size() < at + 2 || !parseReal(a[at], &x) || !parseReal(a[at + 1], &y)) {
+    float x = 0;
+    float y = 0;
+    if (a.size() < at + 2 || !wordToFloat(a[at], &x) || !wordToFloat(a[at + 1], &y)) {
         *e = "expected X Y in design points";
         return false;
     }
-    *p = engine::Vec2(static_cast<float>(x), static_cast<float>(y));
+    *p = engine::Vec2(x, y);
     return true;
 }
 
@@ -66,12 +49,92 @@ void writeStoreValue(JsonWriter& j, const engine::SettingsStore::Value& v) {
     }
 }
 
-long framesForSeconds(double seconds) {
-    // A microsecond of slack so that 0.5 s is 30 frames, not 31.
-    return static_cast<long>(std::ceil(seconds * 60.0 - 1e-6));
+void writeJavaValue(JsonWriter& j, const engine::JavaValue& v) {
+    using K = engine::JavaValue::Kind;
+    switch (v.kind) {
+        case K::Void:
+            j.null();
+            break;
+        case K::Bool:
+            j.value(v.b);
+            break;
+        case K::Int:
+            j.value(v.i);
+            break;
+        case K::Long:
+            j.value(v.l);
+            break;
+        case K::Float:
+            j.value(v.f);
+            break;
+        case K::String:
+            j.value(v.s);
+            break;
+    }
+}
+
+void writeAudioEvent(JsonWriter& j, const engine::AudioEvent& e) {
+    j.beginObject();
+    j.key("op").value(e.op);
+    if (e.op == "playEffect" || e.op == "playMusic") {
+        j.key("file").value(e.file);
+        j.key("loop").value(e.loop);
+    } else if (e.op == "preloadEffect" || e.op == "preloadMusic") {
+        j.key("file").value(e.file);
+    } else if (e.op == "seekMusic") {
+        j.key("seconds").value(e.value);
+    } else if (e.op == "musicVolume" || e.op == "effectsVolume") {
+        j.key("value").value(static_cast<float>(e.value));
+    }
+    j.endObject();
+}
+
+void writeJavaCall(JsonWriter& j, const engine::JavaCall& call) {
+    j.beginObject();
+    j.key("class").value(call.className);
+    j.key("method").value(call.method);
+    j.key("sig").value(call.signature);
+    j.key("args").beginArray();
+    for (const auto& a : call.args) writeJavaValue(j, a);
+    j.endArray();
+    j.endObject();
+}
+
+void writeStrings(JsonWriter& j, const char* key, const std::vector<std::string>& texts) {
+    j.key(key).beginArray();
+    for (const auto& text : texts) j.value(text);
+    j.endArray();
 }
 
 }  // namespace
+
+long Driver::framesForSeconds(double seconds) const {
+    // A microsecond of slack so that 0.5 s is 30 frames, not 31.
+    return static_cast<long>(std::ceil((seconds - engine::kTimeTolerance) / runtime_.frameInterval()));
+}
+
+bool Driver::readSeconds(const CommandWord& w, double* seconds) const {
+    return wordToReal(w, 0, static_cast<double>(kMaxFrames) * runtime_.frameInterval(), seconds);
+}
+
+std::string Driver::resultsLine(const std::vector<HostRuntime::PlayResult>& results) {
+    JsonWriter j;
+    j.beginObject().key("songs").beginArray();
+    for (const auto& r : results) {
+        j.beginObject();
+        j.key("song").value(r.song);
+        j.key("processed").value(r.processed);
+        j.key("notes").value(r.notes);
+        j.key("stars").value(r.stars);
+        j.key("score").value(r.score);
+        j.key("perfectPlus").value(r.perfectPlus);
+        j.key("perfect").value(r.perfect);
+        j.key("great").value(r.great);
+        j.endObject();
+    }
+    j.endArray().endObject();
+    return j.str();
+}
 
 Driver::Driver(HostRuntime& runtime) : runtime_(runtime) {
     using namespace std::placeholders;
@@ -174,20 +237,20 @@ void Driver::writeFrameAndTime(JsonWriter& j) {
 }
 
 bool Driver::cmdFrames(const Words& a, JsonWriter& j, std::string* e) {
-    long n = 0;
-    if (a.size() != 1 || !parseWhole(a[0], &n) || n < 0) {
-        *e = "usage: frames N (N >= 0)";
+    long long n = 0;
+    if (a.size() != 1 || !wordToWhole(a[0], 0, kMaxFrames, &n)) {
+        *e = "usage: frames N (0 <= N <= " + std::to_string(kMaxFrames) + ")";
         return false;
     }
-    runtime_.advanceFrames(n);
+    runtime_.advanceFrames(static_cast<long>(n));
     writeFrameAndTime(j);
     return true;
 }
 
 bool Driver::cmdSeconds(const Words& a, JsonWriter& j, std::string* e) {
     double s = 0;
-    if (a.size() != 1 || !parseReal(a[0], &s) || s < 0) {
-        *e = "usage: seconds S (S >= 0)";
+    if (a.size() != 1 || !readSeconds(a[0], &s)) {
+        *e = "usage: seconds S (S >= 0, at most " + std::to_string(kMaxFrames) + " frames)";
         return false;
     }
     runtime_.advanceFrames(framesForSeconds(s));
@@ -197,8 +260,8 @@ bool Driver::cmdSeconds(const Words& a, JsonWriter& j, std::string* e) {
 
 bool Driver::cmdUntil(const Words& a, JsonWriter& j, std::string* e) {
     double maxSeconds = 30;
-    if (a.empty() || a.size() > 2 || (a.size() == 2 && (!parseReal(a[1], &maxSeconds) || maxSeconds < 0))) {
-        *e = "usage: until NAME [MAX_S]";
+    if (a.empty() || a.size() > 2 || (a.size() == 2 && !readSeconds(a[1], &maxSeconds))) {
+        *e = "usage: until NAME [MAX_S] (MAX_S >= 0, at most " + std::to_string(kMaxFrames) + " frames)";
         return false;
     }
     const std::string& name = a[0].text;
@@ -281,14 +344,14 @@ bool Driver::cmdClick(const Words& a, JsonWriter& j, std::string* e) {
 bool Driver::cmdDrag(const Words& a, JsonWriter&, std::string* e) {
     engine::Vec2 from;
     engine::Vec2 to;
-    long steps = 0;
+    long long steps = 0;
     if (a.size() != 5 || !parsePoint(a, 0, &from, e) || !parsePoint(a, 2, &to, e) ||
-        !parseWhole(a[4], &steps) || steps < 1) {
-        *e = "usage: drag X1 Y1 X2 Y2 STEPS (STEPS >= 1)";
+        !wordToWhole(a[4], 1, kMaxFrames, &steps)) {
+        *e = "usage: drag X1 Y1 X2 Y2 STEPS (1 <= STEPS <= " + std::to_string(kMaxFrames) + ")";
         return false;
     }
     runtime_.touchDown(from);
-    for (long k = 1; k <= steps; ++k) {
+    for (long long k = 1; k <= steps; ++k) {
         const float t = static_cast<float>(k) / static_cast<float>(steps);
         runtime_.touchMove(engine::Vec2(from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t));
         runtime_.advanceFrames(1);
@@ -359,7 +422,22 @@ bool Driver::cmdState(const Words& a, JsonWriter& j, std::string* e) {
         *e = "state takes no arguments";
         return false;
     }
-    runtime_.writeState(j);
+    const HostRuntime::State s = runtime_.state();
+    j.key("scene").value(s.scene);
+    j.key("design").beginArray().value(s.design.width).value(s.design.height).endArray();
+    j.key("frameSize").beginArray().value(s.frameWidth).value(s.frameHeight).endArray();
+    j.key("frame").value(s.frame);
+    j.key("time").value(s.time);
+    j.key("clock").value(s.clock);
+    j.key("music").beginObject();
+    j.key("file").value(s.music.file);
+    j.key("playing").value(s.music.playing);
+    j.key("paused").value(s.music.paused);
+    j.key("position").value(s.music.position);
+    j.key("volume").value(s.musicVolume);
+    j.key("loop").value(s.music.loop);
+    j.endObject();
+    j.key("effectsVolume").value(s.effectsVolume);
     return true;
 }
 
@@ -368,7 +446,9 @@ bool Driver::cmdAudio(const Words& a, JsonWriter& j, std::string* e) {
         *e = "audio takes no arguments";
         return false;
     }
-    runtime_.writeAudioEvents(j);
+    j.key("events").beginArray();
+    for (const auto& event : runtime_.takeAudioEvents()) writeAudioEvent(j, event);
+    j.endArray();
     return true;
 }
 
@@ -377,7 +457,9 @@ bool Driver::cmdJava(const Words& a, JsonWriter& j, std::string* e) {
         *e = "java takes no arguments";
         return false;
     }
-    runtime_.writeJavaCalls(j);
+    j.key("calls").beginArray();
+    for (const auto& call : runtime_.takeJavaCalls()) writeJavaCall(j, call);
+    j.endArray();
     return true;
 }
 
@@ -386,7 +468,13 @@ bool Driver::cmdJavaSet(const Words& a, JsonWriter&, std::string* e) {
         *e = "usage: javaset CLASS METHOD VALUE";
         return false;
     }
-    return runtime_.setJavaAnswer(a[0].text, a[1].text, a[2], e);
+    engine::JavaValue value;
+    if (!wordToJavaAnswer(a[2], &value)) {
+        *e = "VALUE is true, false, a number or a JSON string";
+        return false;
+    }
+    runtime_.setJavaAnswer(a[0].text, a[1].text, value);
+    return true;
 }
 
 bool Driver::cmdNative(const Words& a, JsonWriter&, std::string* e) {
@@ -394,7 +482,24 @@ bool Driver::cmdNative(const Words& a, JsonWriter&, std::string* e) {
         *e = "usage: native NAME [ARG ...]";
         return false;
     }
-    return runtime_.invokeNative(a[0].text, Words(a.begin() + 1, a.end()), e);
+    const std::string& name = a[0].text;
+    std::vector<engine::JavaValue::Kind> kinds;
+    if (!runtime_.nativeArgumentKinds(name, &kinds)) {
+        *e = "no native callback named " + name;
+        return false;
+    }
+    if (kinds.size() != a.size() - 1) {
+        *e = name + " takes " + std::to_string(kinds.size()) + " argument(s)";
+        return false;
+    }
+    engine::JavaArgs values(kinds.size());
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        if (!wordToJavaValue(a[i + 1], kinds[i], &values[i])) {
+            *e = "argument " + std::to_string(i + 1) + " must be " + javaKindDescription(kinds[i]);
+            return false;
+        }
+    }
+    return runtime_.invokeNative(name, values);
 }
 
 bool Driver::cmdNotifications(const Words& a, JsonWriter& j, std::string* e) {
@@ -402,9 +507,7 @@ bool Driver::cmdNotifications(const Words& a, JsonWriter& j, std::string* e) {
         *e = "notifications takes no arguments";
         return false;
     }
-    j.key("posted").beginArray();
-    for (const auto& name : runtime_.takeNotifications()) j.value(name);
-    j.endArray();
+    writeStrings(j, "posted", runtime_.takeNotifications());
     return true;
 }
 
@@ -413,9 +516,7 @@ bool Driver::cmdLog(const Words& a, JsonWriter& j, std::string* e) {
         *e = "log takes no arguments";
         return false;
     }
-    j.key("lines").beginArray();
-    for (const auto& line : runtime_.takeLogLines()) j.value(line);
-    j.endArray();
+    writeStrings(j, "lines", runtime_.takeLogLines());
     return true;
 }
 
@@ -455,20 +556,26 @@ bool Driver::cmdStore(const Words& a, JsonWriter& j, std::string* e) {
             }
             stored = store->setBoolForKey(key, v.text == "true");
         } else if (type == "int") {
-            long n = 0;
-            if (!parseWhole(v, &n) || n < INT32_MIN || n > INT32_MAX) {
+            long long n = 0;
+            if (!wordToWhole(v, INT32_MIN, INT32_MAX, &n)) {
                 *e = "an int is a whole number in 32 bits";
                 return false;
             }
             stored = store->setIntegerForKey(key, static_cast<int>(n));
-        } else if (type == "float" || type == "double") {
-            double d = 0;
-            if (!parseReal(v, &d)) {
-                *e = "expected a number";
+        } else if (type == "float") {
+            float f = 0;
+            if (!wordToFloat(v, &f)) {
+                *e = "a float is a finite number within a float's range";
                 return false;
             }
-            stored = type == "float" ? store->setFloatForKey(key, static_cast<float>(d))
-                                     : store->setDoubleForKey(key, d);
+            stored = store->setFloatForKey(key, f);
+        } else if (type == "double") {
+            double d = 0;
+            if (!wordToReal(v, -DBL_MAX, DBL_MAX, &d)) {
+                *e = "a double is a finite number";
+                return false;
+            }
+            stored = store->setDoubleForKey(key, d);
         } else if (type == "string") {
             stored = store->setStringForKey(key, v.text);
         } else {
@@ -486,19 +593,23 @@ bool Driver::cmdStore(const Words& a, JsonWriter& j, std::string* e) {
 }
 
 bool Driver::cmdAds(const Words& a, JsonWriter&, std::string* e) {
-    if (a.size() != 1 || !runtime_.setAdsMode(a[0].text)) {
+    engine::SimulatedJava::AdsMode mode;
+    if (a.size() != 1 || !engine::SimulatedJava::parseAdsMode(a[0].text, &mode)) {
         *e = "usage: ads viewed|canceled|none";
         return false;
     }
+    runtime_.setAdsMode(mode);
     return true;
 }
 
 bool Driver::cmdAutoplay(const Words& a, JsonWriter&, std::string* e) {
-    if (a.size() != 1 || (a[0].text != "on" && a[0].text != "off" && a[0].text != "song")) {
+    AutoplayBot::Mode mode;
+    if (a.size() != 1 || !AutoplayBot::parseMode(a[0].text, &mode)) {
         *e = "usage: autoplay on|off|song";
         return false;
     }
-    return runtime_.setAutoplay(a[0].text, e);
+    runtime_.setAutoplay(mode);
+    return true;
 }
 
 bool Driver::cmdScreenshot(const Words& a, JsonWriter& j, std::string* e) {

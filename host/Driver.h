@@ -1,5 +1,7 @@
 // The headless driver: reads one command a line and answers each with one
-// JSON object on one line (see docs/driver.md).
+// JSON object on one line (see docs/driver.md). It owns the protocol: it
+// reads the words (host/CommandWords) and writes every answer
+// (host/JsonWriter); the runtime only runs the module.
 #pragma once
 
 #include <functional>
@@ -9,14 +11,18 @@
 #include <vector>
 
 #include "host/CommandWords.h"
+#include "host/HostRuntime.h"
 
 namespace host {
 
-class HostRuntime;
 class JsonWriter;
 
 class Driver {
 public:
+    // The most frames one command may ask for (`frames`, `seconds`, `until`,
+    // `drag`): about 193 days of game time at 60 frames a second.
+    static constexpr long long kMaxFrames = 1000000000;
+
     explicit Driver(HostRuntime& runtime);
 
     // Runs every command of the stream until `quit` or its end, writing the
@@ -26,6 +32,10 @@ public:
     // Runs one line; returns its answer (empty for blank and comment lines).
     // Sets *quit when the line was `quit`.
     std::string execute(const std::string& line, bool* quit);
+
+    // The line `--autoplay --frames N` prints at exit:
+    // {"songs":[{"song":ID,"processed":P,...},...]}.
+    static std::string resultsLine(const std::vector<HostRuntime::PlayResult>& results);
 
 private:
     using Words = std::vector<CommandWord>;
@@ -60,6 +70,10 @@ private:
     bool cmdScreenshot(const Words& a, JsonWriter& j, std::string* e);
 
     void writeFrameAndTime(JsonWriter& j);
+    // Seconds as a whole number of frames, rounded up.
+    long framesForSeconds(double seconds) const;
+    // A number of seconds from 0 up to kMaxFrames frames.
+    bool readSeconds(const CommandWord& w, double* seconds) const;
 
     HostRuntime& runtime_;
     std::map<std::string, Handler> handlers_;

@@ -2,7 +2,10 @@
 
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "engine/base/Clock.h"
 
@@ -71,6 +74,43 @@ std::string languageFromEnvironment() {
     return "en";
 }
 
+std::string hostUsage() {
+    return "Usage: rhymblast2 [options]\n"
+           "Runs Rhymblast 2: the game in a window, or headless as a test bench driven by\n"
+           "commands (see docs/driver.md).\n"
+           "\n"
+           "  --headless              no window, no audio device; frames advance only when told\n"
+           "                          (default: a window when a display exists)\n"
+           "  --script FILE           read driver commands from FILE (- = standard input);\n"
+           "                          answers go to standard output (runs headless)\n"
+           "  --frames N              run N frames, then exit (headless: frames of 1/60 s)\n"
+           "  --autoplay              the bot plays song after song\n"
+           "  --data DIR              writable folder: settings store, downloads; another\n"
+           "                          folder (or deleting it) starts over\n"
+           "                          (default: $XDG_DATA_HOME/rhymblast2, else\n"
+           "                          ~/.local/share/rhymblast2)\n"
+           "  --resources DIR         packaged resources (default: the build's Resources/)\n"
+           "  --frame WxH             the phone's screen size in pixels (default: 360x720);\n"
+           "                          a window shrinks to fit the display, keeping the shape\n"
+           "  --lang CODE             device language code, e.g. en, ru, vi, ko\n"
+           "                          (default: from LC_ALL, LC_MESSAGES or LANG)\n"
+           "  --seed N                seed of the random numbers (default: from the clock)\n"
+           "  --clock YYYY-MM-DDTHH:MM:SS   local time at start (default: the real clock)\n"
+           "  --memory-mb N           memory the simulated phone reports (default: 4096)\n"
+           "  --ads viewed|canceled|none    how the simulated adverts behave (default: viewed)\n"
+           "  --content-url URL       content server base address\n"
+           "  --cdn-key KEY           content signing key (better: RHYMBLAST2_CDN_KEY)\n"
+           "  --time-url URL          time service address\n"
+           "  --serve-content DIR     serve DIR from a content server in this process\n"
+           "  --screenshot FILE       with --frames: a PNG of the last frame\n"
+           "  --help                  this text\n"
+           "\n"
+           "In the window: drag with the mouse to aim, Escape or P pauses (the phone's home\n"
+           "button), Backspace is the phone's back key.\n"
+           "Environment: RHYMBLAST2_CDN_KEY (signing key), RHYMBLAST2_FRAME_DELAY_MS (tests:\n"
+           "slows every window frame down by that many milliseconds).\n";
+}
+
 bool parseHostOptions(const std::vector<std::string>& args, HostOptions* out, std::string* error) {
     HostOptions o;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -95,6 +135,16 @@ bool parseHostOptions(const std::vector<std::string>& args, HostOptions* out, st
             *v = args[++i];
             return true;
         };
+        // A whole number in [lo, hi] as the option's value.
+        auto takeWhole = [&](long lo, long hi, const char* what, long* n) -> bool {
+            std::string text;
+            if (!takeValue(&text)) return false;
+            if (!parseLong(text, n) || *n < lo || *n > hi) {
+                *error = name + " needs " + what + ", got '" + text + "'";
+                return false;
+            }
+            return true;
+        };
         auto flag = [&]() -> bool {
             if (hasInlineValue) {
                 *error = "option " + name + " takes no value";
@@ -104,7 +154,13 @@ bool parseHostOptions(const std::vector<std::string>& args, HostOptions* out, st
         };
 
         std::string v;
-        if (name == "--headless") {
+        if (name == "--help" || name == "-h") {
+            // Asked for the options, nothing else counts.
+            HostOptions help;
+            help.help = true;
+            *out = help;
+            return true;
+        } else if (name == "--headless") {
             if (!flag()) return false;
             o.headless = true;
             o.headlessGiven = true;
@@ -120,11 +176,7 @@ bool parseHostOptions(const std::vector<std::string>& args, HostOptions* out, st
             o.script = v;
         } else if (name == "--frames") {
             long n = 0;
-            if (!takeValue(&v)) return false;
-            if (!parseLong(v, &n) || n < 0) {
-                *error = "--frames needs a whole number of frames, got '" + v + "'";
-                return false;
-            }
+            if (!takeWhole(0, LONG_MAX, "a whole number of frames", &n)) return false;
             o.frames = n;
         } else if (name == "--data") {
             if (!takeValue(&v)) return false;
@@ -164,11 +216,7 @@ bool parseHostOptions(const std::vector<std::string>& args, HostOptions* out, st
             o.clockEpoch = epoch;
         } else if (name == "--memory-mb") {
             long n = 0;
-            if (!takeValue(&v)) return false;
-            if (!parseLong(v, &n) || n < 0 || n > (1L << 30)) {
-                *error = "--memory-mb needs a whole number of megabytes, got '" + v + "'";
-                return false;
-            }
+            if (!takeWhole(0, 1L << 30, "a whole number of megabytes", &n)) return false;
             o.memoryMb = static_cast<int>(n);
         } else if (name == "--ads") {
             if (!takeValue(&v)) return false;
@@ -186,6 +234,13 @@ bool parseHostOptions(const std::vector<std::string>& args, HostOptions* out, st
         } else if (name == "--time-url") {
             if (!takeValue(&v)) return false;
             o.timeUrl = v;
+        } else if (name == "--serve-content") {
+            if (!takeValue(&v)) return false;
+            if (v.empty()) {
+                *error = "--serve-content needs the folder to serve";
+                return false;
+            }
+            o.serveContent = v;
         } else if (name == "--screenshot") {
             if (!takeValue(&v)) return false;
             o.screenshot = v;
@@ -199,7 +254,16 @@ bool parseHostOptions(const std::vector<std::string>& args, HostOptions* out, st
         *error = "--screenshot goes with --frames";
         return false;
     }
+    if (!o.serveContent.empty() && (!o.contentUrl.empty() || !o.timeUrl.empty())) {
+        *error = "--serve-content sets the content and time addresses itself";
+        return false;
+    }
     if (o.dataDir.empty()) o.dataDir = defaultDataDir();
+    // The game joins file names onto the writable folder and looks relative
+    // names up below it again: a relative folder would be joined twice.
+    std::error_code ec;
+    const std::filesystem::path absoluteData = std::filesystem::absolute(o.dataDir, ec);
+    if (!ec) o.dataDir = absoluteData.lexically_normal().string();
     if (o.lang.empty()) o.lang = languageFromEnvironment();
     if (o.cdnKey.empty()) o.cdnKey = envOr("RHYMBLAST2_CDN_KEY");
     *out = o;

@@ -28,12 +28,17 @@ struct HostOptions {
     std::string cdnKey;
     std::string timeUrl;
     std::string screenshot;
+    std::string serveContent;  // --serve-content: the folder the in-process content server serves
+    bool help = false;         // --help: print the options and exit
 };
 
 // Parses argv. On failure returns false and sets *error to a message for
 // standard error. Environment defaults (data dir, language, CDN key) are
 // applied after parsing.
 bool parseHostOptions(const std::vector<std::string>& args, HostOptions* out, std::string* error);
+
+// What --help prints: every option with its meaning and default.
+std::string hostUsage();
 
 // The device language from the locale variables: the first set of LC_ALL,
 // LC_MESSAGES and LANG; "C", "POSIX" or none give "en".

@@ -1,14 +1,13 @@
 #include "host/HostRuntime.h"
 
-#include <cerrno>
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <cstdlib>
 #include <thread>
+#include <utility>
 
 #include "app/AppFactory.h"
 #include "app/AppSettings.h"
-#include "data/GameData.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Clock.h"
@@ -22,19 +21,16 @@
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/EventDispatcher.h"
-#include "engine/runtime/GLView.h"
 #include "engine/runtime/NotificationCenter.h"
+#include "engine/runtime/View.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/SettingsStore.h"
-#include "host/JsonWriter.h"
 #include "host/SceneQuery.h"
 #include "host/Screenshot.h"
-#include "results/GameOver.h"
+#include "platform/FunctionLibrary.h"
 
 namespace host {
 namespace {
-
-constexpr double kFrameSeconds = 1.0 / 60.0;
 
 double wallSeconds() {
     using namespace std::chrono;
@@ -46,6 +42,9 @@ double wallSeconds() {
 HostRuntime::HostRuntime() = default;
 
 HostRuntime::~HostRuntime() {
+    // The store's log folded into its file: after a clean exit the database
+    // file alone holds every value.
+    if (app_) engine::SettingsStore::getInstance()->flush();
     engine::setLogSink(nullptr);
     engine::NotificationCenter::getInstance()->setPostListener(nullptr);
 }
@@ -55,10 +54,10 @@ bool HostRuntime::start(const HostOptions& options, std::string* error) {
 
     // Log lines are kept for the driver's `log` command; with a script they
     // are not echoed to standard error, so a console shows only the answers.
-    engine::setLogSink([this](const std::string& line) { logLines_.push_back(line); });
+    engine::setLogSink([this](const std::string& line) { logLines_.add(line); });
     engine::setLogEcho(options.script.empty());
     engine::NotificationCenter::getInstance()->setPostListener(
-        [this](const std::string& name) { notifications_.push_back(name); });
+        [this](const std::string& name) { notifications_.add(name); });
 
     auto* files = engine::FileUtils::getInstance();
     const std::string resources =
@@ -72,6 +71,9 @@ bool HostRuntime::start(const HostOptions& options, std::string* error) {
         *error = "cannot create the data directory " + options.dataDir;
         return false;
     }
+    // Before anything opens the store: a second instance on this folder
+    // would find the store locked and lose what it saves.
+    if (!dataLock_.acquire(options.dataDir, error)) return false;
     files->setWritablePath(options.dataDir);
 
     engine::Device::setLanguageCode(options.lang);
@@ -86,14 +88,17 @@ bool HostRuntime::start(const HostOptions& options, std::string* error) {
     engine::SimulatedJava::AdsMode mode;
     engine::SimulatedJava::parseAdsMode(options.ads, &mode);
     java->setAdsMode(mode);
+    // The app's version name, as the phone's Java side reads it from its package.
+    java->setAnswer(FunctionLibrary::kJavaClassName, "getCurVersionName",
+                    engine::JavaValue::ofString(RB_VERSION_NAME));
     java_ = java.get();
     engine::JavaBridge::setBackend(std::move(java));
 
     auto* director = engine::Director::getInstance();
-    auto* view = engine::GLView::createWithFrameSize(
+    auto* view = engine::View::createWithFrameSize(
         "Rhymblast 2",
         engine::Size(static_cast<float>(options.frameWidth), static_cast<float>(options.frameHeight)));
-    director->setOpenGLView(view);
+    director->setView(view);
 
     auto* settings = AppSettings::getInstance();
     if (!options.contentUrl.empty()) settings->setContentBaseUrl(options.contentUrl);
@@ -101,38 +106,52 @@ bool HostRuntime::start(const HostOptions& options, std::string* error) {
     if (!options.timeUrl.empty()) settings->setTimeServiceUrl(options.timeUrl);
 
     app_.reset(rhymblast2_create_application());
-    app_->initGLContextAttrs();
+    app_->initSurfaceFormat();
     if (!app_->applicationDidFinishLaunching()) {
         *error = "the application did not launch";
         return false;
     }
     if (options.autoplay) bot_.setMode(AutoplayBot::Mode::On);
+    runInterval_ = frameInterval();
     lastFrameWall_ = wallSeconds();
     return true;
 }
 
-void HostRuntime::stepOnce(bool paced) {
+double HostRuntime::frameInterval() const {
+    return engine::Director::getInstance()->getAnimationInterval();
+}
+
+void HostRuntime::stepOnce(bool paced, bool elapsed) {
+    double interval = frameInterval();
     auto* queue = engine::MainThreadQueue::getInstance();
-    if (paced || queue->transfersInFlight() > 0) {
+    if (paced || elapsed || queue->transfersInFlight() > 0) {
         // Paced to wall time, and always while the network works, so game
         // time never outruns it.
-        const double due = lastFrameWall_ + kFrameSeconds;
+        const double due = lastFrameWall_ + interval;
         const double now = wallSeconds();
         if (now < due) std::this_thread::sleep_for(std::chrono::duration<double>(due - now));
     }
-    lastFrameWall_ = wallSeconds();
+    const double now = wallSeconds();
+    if (elapsed) interval = std::max(interval, now - lastFrameWall_);
+    lastFrameWall_ = now;
 
     auto* director = engine::Director::getInstance();
     if (director->isAnimationStopped()) {
         // In the background time passes without main loops.
-        engine::Clock::advance(kFrameSeconds);
+        engine::Clock::advance(interval);
     } else {
         bot_.beforeFrame(*this);
-        director->mainLoop(static_cast<float>(kFrameSeconds));
+        // A dt equal to the interval as a float counts as the exact interval.
+        director->mainLoop(static_cast<float>(interval));
         recordResults();
     }
-    java_->advance(kFrameSeconds);
-    ++ticks_;
+    java_->advance(interval);
+    if (interval != runInterval_) {
+        runStart_ = time();
+        runTicks_ = 0;
+        runInterval_ = interval;
+    }
+    ++runTicks_;
 }
 
 void HostRuntime::advanceFrames(long n) {
@@ -141,6 +160,15 @@ void HostRuntime::advanceFrames(long n) {
 
 void HostRuntime::advanceFramesRealTime(long n) {
     for (long i = 0; i < n && !isEnded(); ++i) stepOnce(true);
+}
+
+void HostRuntime::advanceFrameElapsed() {
+    if (!isEnded()) stepOnce(true, true);
+}
+
+double HostRuntime::time() const {
+    // Ticks divided by the frame rate: for 1/60 s that is exactly ticks / 60.
+    return runStart_ + static_cast<double>(runTicks_) / (1.0 / runInterval_);
 }
 
 long HostRuntime::frame() const {
@@ -203,255 +231,91 @@ void HostRuntime::enterForeground() {
 }
 
 std::vector<std::string> HostRuntime::takeLogLines() {
-    std::vector<std::string> lines;
-    lines.swap(logLines_);
-    return lines;
+    return logLines_.take();
 }
 
 std::vector<std::string> HostRuntime::takeNotifications() {
-    std::vector<std::string> names;
-    names.swap(notifications_);
-    return names;
+    return notifications_.take();
 }
 
-void HostRuntime::writeState(JsonWriter& j) const {
+std::vector<engine::AudioEvent> HostRuntime::takeAudioEvents() {
+    return engine::AudioEngine::getInstance()->takeEvents();
+}
+
+std::vector<engine::JavaCall> HostRuntime::takeJavaCalls() {
+    return java_->takeCalls();
+}
+
+HostRuntime::State HostRuntime::state() const {
     auto* director = engine::Director::getInstance();
-    engine::Scene* scene = director->getRunningScene();
-    j.key("scene").value(scene ? scene->getTypeName() : std::string());
-    const engine::Size design = director->getWinSize();
-    j.key("design").beginArray().value(design.width).value(design.height).endArray();
-    j.key("frameSize").beginArray().value(options_.frameWidth).value(options_.frameHeight).endArray();
-    j.key("frame").value(frame());
-    j.key("time").value(time());
-    j.key("clock").value(engine::Clock::formatIso(engine::Clock::localTime()));
-    const engine::MusicState music = engine::AudioEngine::getInstance()->getMusicState();
     auto* audio = engine::AudioEngine::getInstance();
-    j.key("music").beginObject();
-    j.key("file").value(music.file);
-    j.key("playing").value(music.playing);
-    j.key("paused").value(music.paused);
-    j.key("position").value(music.position);
-    j.key("volume").value(audio->getBackgroundMusicVolume());
-    j.key("loop").value(music.loop);
-    j.endObject();
-    j.key("effectsVolume").value(audio->getEffectsVolume());
+    State s;
+    engine::Scene* scene = director->getRunningScene();
+    if (scene) s.scene = scene->getTypeName();
+    s.design = director->getWinSize();
+    s.frameWidth = options_.frameWidth;
+    s.frameHeight = options_.frameHeight;
+    s.frame = frame();
+    s.time = time();
+    s.clock = engine::Clock::formatIso(engine::Clock::localTime());
+    s.music = audio->getMusicState();
+    s.musicVolume = audio->getBackgroundMusicVolume();
+    s.effectsVolume = audio->getEffectsVolume();
+    return s;
 }
 
-void HostRuntime::writeAudioEvents(JsonWriter& j) {
-    j.key("events").beginArray();
-    for (const auto& e : engine::AudioEngine::getInstance()->takeEvents()) {
-        j.beginObject();
-        j.key("op").value(e.op);
-        if (e.op == "playEffect" || e.op == "playMusic") {
-            j.key("file").value(e.file);
-            j.key("loop").value(e.loop);
-        } else if (e.op == "preloadEffect" || e.op == "preloadMusic") {
-            j.key("file").value(e.file);
-        } else if (e.op == "seekMusic") {
-            j.key("seconds").value(e.value);
-        } else if (e.op == "musicVolume" || e.op == "effectsVolume") {
-            j.key("value").value(static_cast<float>(e.value));
-        }
-        j.endObject();
-    }
-    j.endArray();
+void HostRuntime::setJavaAnswer(const std::string& cls, const std::string& method,
+                                const engine::JavaValue& value) {
+    java_->setAnswer(cls, method, value);
 }
 
-namespace {
-
-void writeJavaValue(JsonWriter& j, const engine::JavaValue& v) {
-    using K = engine::JavaValue::Kind;
-    switch (v.kind) {
-        case K::Void:
-            j.null();
-            break;
-        case K::Bool:
-            j.value(v.b);
-            break;
-        case K::Int:
-            j.value(v.i);
-            break;
-        case K::Long:
-            j.value(v.l);
-            break;
-        case K::Float:
-            j.value(v.f);
-            break;
-        case K::String:
-            j.value(v.s);
-            break;
-    }
+bool HostRuntime::nativeArgumentKinds(const std::string& name,
+                                      std::vector<engine::JavaValue::Kind>* kinds) const {
+    return engine::NativeCallbacks::getInstance()->argumentKinds(name, kinds);
 }
 
-// Reads a driver word as a Java value of the given kind.
-bool wordToJava(const CommandWord& w, engine::JavaValue::Kind kind, engine::JavaValue* out) {
-    using K = engine::JavaValue::Kind;
-    if (kind == K::String) {
-        if (!w.quoted) return false;
-        *out = engine::JavaValue::ofString(w.text);
-        return true;
-    }
-    if (w.quoted) return false;
-    if (kind == K::Bool) {
-        if (w.text != "true" && w.text != "false") return false;
-        *out = engine::JavaValue::ofBool(w.text == "true");
-        return true;
-    }
-    char* end = nullptr;
-    if (kind == K::Float) {
-        const float f = std::strtof(w.text.c_str(), &end);
-        if (w.text.empty() || end != w.text.c_str() + w.text.size()) return false;
-        *out = engine::JavaValue::ofFloat(f);
-        return true;
-    }
-    errno = 0;
-    const long long n = std::strtoll(w.text.c_str(), &end, 10);
-    if (w.text.empty() || errno != 0 || end != w.text.c_str() + w.text.size()) return false;
-    if (kind == K::Int) {
-        if (n < INT32_MIN || n > INT32_MAX) return false;
-        *out = engine::JavaValue::ofInt(static_cast<int>(n));
-    } else {
-        *out = engine::JavaValue::ofLong(n);
-    }
-    return true;
+bool HostRuntime::invokeNative(const std::string& name, const engine::JavaArgs& args) {
+    return engine::NativeCallbacks::getInstance()->invoke(name, args);
 }
 
-const char* kindName(engine::JavaValue::Kind kind) {
-    using K = engine::JavaValue::Kind;
-    switch (kind) {
-        case K::Bool:
-            return "a boolean (true or false)";
-        case K::Int:
-            return "an int";
-        case K::Long:
-            return "a long";
-        case K::Float:
-            return "a float";
-        case K::String:
-            return "a JSON string";
-        default:
-            return "nothing";
-    }
+void HostRuntime::setAdsMode(engine::SimulatedJava::AdsMode mode) {
+    java_->setAdsMode(mode);
 }
 
-}  // namespace
-
-void HostRuntime::writeJavaCalls(JsonWriter& j) {
-    j.key("calls").beginArray();
-    for (const auto& call : java_->takeCalls()) {
-        j.beginObject();
-        j.key("class").value(call.className);
-        j.key("method").value(call.method);
-        j.key("sig").value(call.signature);
-        j.key("args").beginArray();
-        for (const auto& a : call.args) writeJavaValue(j, a);
-        j.endArray();
-        j.endObject();
-    }
-    j.endArray();
-}
-
-bool HostRuntime::setJavaAnswer(const std::string& cls, const std::string& method, const CommandWord& value,
-                                std::string* error) {
-    engine::JavaValue v;
-    if (value.quoted) {
-        v = engine::JavaValue::ofString(value.text);
-    } else if (value.text == "true" || value.text == "false") {
-        v = engine::JavaValue::ofBool(value.text == "true");
-    } else {
-        char* end = nullptr;
-        const double d = std::strtod(value.text.c_str(), &end);
-        if (value.text.empty() || end != value.text.c_str() + value.text.size()) {
-            *error = "VALUE is true, false, a number or a JSON string";
-            return false;
-        }
-        const bool whole = value.text.find_first_of(".eE") == std::string::npos;
-        v = whole ? engine::JavaValue::ofLong(std::strtoll(value.text.c_str(), nullptr, 10))
-                  : engine::JavaValue::ofFloat(static_cast<float>(d));
-    }
-    java_->setAnswer(cls, method, v);
-    return true;
-}
-
-bool HostRuntime::invokeNative(const std::string& name, const std::vector<CommandWord>& args,
-                               std::string* error) {
-    auto* registry = engine::NativeCallbacks::getInstance();
-    std::vector<engine::JavaValue::Kind> kinds;
-    if (!registry->argumentKinds(name, &kinds)) {
-        *error = "no native callback named " + name;
-        return false;
-    }
-    if (kinds.size() != args.size()) {
-        *error = name + " takes " + std::to_string(kinds.size()) + " argument(s)";
-        return false;
-    }
-    engine::JavaArgs values(args.size());
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (!wordToJava(args[i], kinds[i], &values[i])) {
-            *error = "argument " + std::to_string(i + 1) + " must be " + kindName(kinds[i]);
-            return false;
-        }
-    }
-    return registry->invoke(name, values);
+void HostRuntime::setAutoplay(AutoplayBot::Mode mode) {
+    bot_.setMode(mode);
 }
 
 void HostRuntime::recordResults() {
     engine::Node* scene = runningScene();
     if (!scene) return;
-    auto* over = dynamic_cast<GameOver*>(SceneQuery::findTopmost(scene, "mGameOver", false));
+    engine::Node* over = SceneQuery::findTopmost(scene, "mGameOver", false);
     if (!over || over == lastGameOver_.get()) return;
-    lastGameOver_ = over;
-    PlayResult r{};
-    r.song = GameData::getInstance()->getCurSong();
-    r.processed = over->getResultData(GameOver::kResultProcessed);
-    r.notes = over->getResultData(GameOver::kResultNoteCount);
-    r.stars = over->getResultData(GameOver::kResultStars);
-    r.score = over->getResultData(GameOver::kResultScore);
-    r.perfectPlus = over->getResultData(GameOver::kResultPerfectPlus);
-    r.perfect = over->getResultData(GameOver::kResultPerfect);
-    r.great = over->getResultData(GameOver::kResultGood);
+    // The game-over screen reports the record it was handed.
+    const engine::Node::Record record = over->inspectRecord();
+    if (record.empty()) return;
+    lastGameOver_.reset(over);
+    const auto field = [&record](const char* name) {
+        for (const auto& [key, value] : record) {
+            if (key == name) return value;
+        }
+        return 0;
+    };
+    PlayResult r;
+    r.song = field("song");
+    r.processed = field("processed");
+    r.notes = field("noteCount");
+    r.stars = field("stars");
+    r.score = field("score");
+    r.perfectPlus = field("perfectPlus");
+    r.perfect = field("perfect");
+    r.great = field("good");
     results_.push_back(r);
-}
-
-std::string HostRuntime::resultsJson() const {
-    JsonWriter j;
-    j.beginObject().key("songs").beginArray();
-    for (const auto& r : results_) {
-        j.beginObject();
-        j.key("song").value(r.song);
-        j.key("processed").value(r.processed);
-        j.key("notes").value(r.notes);
-        j.key("stars").value(r.stars);
-        j.key("score").value(r.score);
-        j.key("perfectPlus").value(r.perfectPlus);
-        j.key("perfect").value(r.perfect);
-        j.key("great").value(r.great);
-        j.endObject();
-    }
-    j.endArray().endObject();
-    return j.str();
-}
-
-bool HostRuntime::setAdsMode(const std::string& mode) {
-    engine::SimulatedJava::AdsMode m;
-    if (!engine::SimulatedJava::parseAdsMode(mode, &m)) return false;
-    java_->setAdsMode(m);
-    return true;
-}
-
-bool HostRuntime::setAutoplay(const std::string& mode, std::string* error) {
-    AutoplayBot::Mode m;
-    if (!AutoplayBot::parseMode(mode, &m)) {
-        *error = "autoplay is on, off or song";
-        return false;
-    }
-    bot_.setMode(m);
-    return true;
 }
 
 bool HostRuntime::screenshot(const std::string& file, std::string* error) {
     auto* director = engine::Director::getInstance();
-    return Screenshot::write(director->getRunningScene(), director->getOpenGLView(), file, error);
+    return Screenshot::write(director->getRunningScene(), director->getView(), file, error);
 }
 
 }  // namespace host

@@ -38,22 +38,32 @@ double parseDouble(const char* s, char** end) {
     return std::strtod(s, end);
 }
 
-// Length of the valid UTF-8 sequence starting at s[i], or 0 if invalid.
+// Length of the well-formed UTF-8 sequence starting at s[i], or 0 if there
+// is none: no overlong forms, no surrogates, nothing above U+10FFFF.
 size_t utf8Length(const std::string& s, size_t i) {
     const unsigned char c = static_cast<unsigned char>(s[i]);
-    size_t n = 0;
     if (c < 0x80) return 1;
-    if ((c & 0xE0) == 0xC0 && c >= 0xC2)
+    size_t n = 0;
+    // The range of the second byte; the later ones are 80..BF.
+    unsigned char lo = 0x80;
+    unsigned char hi = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
         n = 2;
-    else if ((c & 0xF0) == 0xE0)
+    } else if (c >= 0xE0 && c <= 0xEF) {
         n = 3;
-    else if ((c & 0xF8) == 0xF0 && c <= 0xF4)
+        if (c == 0xE0) lo = 0xA0;
+        if (c == 0xED) hi = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
         n = 4;
-    else
+        if (c == 0xF0) lo = 0x90;
+        if (c == 0xF4) hi = 0x8F;
+    } else {
         return 0;
+    }
     if (i + n > s.size()) return 0;
     for (size_t k = 1; k < n; ++k) {
-        if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 0;
+        const unsigned char b = static_cast<unsigned char>(s[i + k]);
+        if (b < (k == 1 ? lo : 0x80) || b > (k == 1 ? hi : 0xBF)) return 0;
     }
     return n;
 }

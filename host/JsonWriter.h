@@ -34,6 +34,8 @@ public:
 
     const std::string& str() const { return out_; }
 
+    // A JSON string literal; bytes that are not well-formed UTF-8 become
+    // U+FFFD, one for each, so an answer is always valid UTF-8.
     static std::string quote(const std::string& text);
     static std::string formatFloat(float v);
     static std::string formatDouble(double v);

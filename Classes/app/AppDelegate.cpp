@@ -8,33 +8,37 @@
 #include "Classes/data/GameData.h"
 #include "Classes/platform/DeviceManager.h"
 #include "Classes/platform/MobileAdsLibrary.h"
+#include "Classes/platform/MultiplayerServicePlatform.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/base/Timing.h"
 #include "engine/runtime/Director.h"
-#include "engine/runtime/GLView.h"
 #include "engine/runtime/NotificationCenter.h"
+#include "engine/runtime/View.h"
+#include "engine/storage/SettingsStore.h"
 
 using engine::Director;
 
-engine::GLContextAttrs AppDelegate::contextAttrs(int multisampling) {
-    engine::GLContextAttrs attrs;
-    attrs.redBits = 8;
-    attrs.greenBits = 8;
-    attrs.blueBits = 8;
-    attrs.alphaBits = 8;
-    attrs.depthBits = 24;
-    attrs.stencilBits = 8;
-    attrs.multisamplingCount = multisampling;
-    return attrs;
+engine::SurfaceFormat AppDelegate::surfaceFormat(int multisampling) {
+    engine::SurfaceFormat format;
+    format.redBits = 8;
+    format.greenBits = 8;
+    format.blueBits = 8;
+    format.alphaBits = 8;
+    format.depthBits = 24;
+    format.stencilBits = 8;
+    format.multisamplingCount = multisampling;
+    return format;
 }
 
-void AppDelegate::initGLContextAttrs() {
-    engine::GLView::setGLContextAttrs(contextAttrs(0));
+void AppDelegate::initSurfaceFormat() {
+    engine::View::setSurfaceFormat(surfaceFormat(0));
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {
     // The Java side's advert callbacks reach their handlers from the start.
     MobileAdsLibrary::registerNativeCallbacks();
+    MultiplayerServicePlatform::registerNativeCallbacks();
 
     // Scrambled pictures are restored as they are read.
     engine::FileUtils* files = engine::FileUtils::getInstance();
@@ -44,11 +48,11 @@ bool AppDelegate::applicationDidFinishLaunching() {
     files->setEnableDataCrypto("jpg", key);
 
     Director* director = Director::getInstance();
-    if (director->getOpenGLView() == nullptr) {
-        director->setOpenGLView(engine::GLView::createWithFrameSize(
+    if (director->getView() == nullptr) {
+        director->setView(engine::View::createWithFrameSize(
             kViewName, engine::Size(kDefaultFrameWidth, kDefaultFrameHeight)));
     }
-    director->setAnimationInterval(1.0 / 60.0);
+    director->setAnimationInterval(engine::kDefaultFrameInterval);
 
     GameConfig::setDesignDeviceSize(engine::Size(kDesignDeviceWidth, kDesignDeviceHeight));
     GameConfig::getInstance();
@@ -58,7 +62,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     CSceneEx::setEnableBgColor(false);
 
     if (!DeviceManager::getInstance()->isLowMemoryDevice()) {
-        engine::GLView::setGLContextAttrs(contextAttrs(kMultisampling));
+        engine::View::setSurfaceFormat(surfaceFormat(kMultisampling));
     }
 
     SplashScene* splash = SplashScene::create();
@@ -70,6 +74,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
 void AppDelegate::applicationDidEnterBackground() {
     Director::getInstance()->stopAnimation();
     engine::AudioEngine::getInstance()->pauseBackgroundMusic();
+    // A phone may end a backgrounded app without warning: fold the store's
+    // log into its file while there is time.
+    engine::SettingsStore::getInstance()->flush();
 }
 
 void AppDelegate::applicationWillEnterForeground() {

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "engine/runtime/Application.h"
-#include "engine/runtime/GLContextAttrs.h"
+#include "engine/runtime/SurfaceFormat.h"
 
 class AppDelegate : public engine::Application {
 public:
@@ -23,9 +23,9 @@ public:
     ~AppDelegate() override = default;
 
     // RGBA 8 bits each, depth 24, stencil 8, no multisampling.
-    static engine::GLContextAttrs contextAttrs(int multisampling);
+    static engine::SurfaceFormat surfaceFormat(int multisampling);
 
-    void initGLContextAttrs() override;
+    void initSurfaceFormat() override;
     bool applicationDidFinishLaunching() override;
     // Stops the frame loop, then pauses the music.
     void applicationDidEnterBackground() override;

@@ -30,7 +30,7 @@ void CSceneEx::onEnter() {
     // Listeners of an earlier stay on stage are gone already; this guards
     // against an enter without an exit.
     removeListeners();
-    m_keyboardListener = engine::EventListenerKeyboard::create();
+    m_keyboardListener.reset(engine::EventListenerKeyboard::create());
     m_keyboardListener->onKeyPressed = [this](engine::KeyCode key, engine::Event* event) {
         onKeyPressed(key, event);
     };
@@ -40,7 +40,7 @@ void CSceneEx::onEnter() {
     dispatcher->addEventListenerWithSceneGraphPriority(m_keyboardListener.get(), this);
 
     if (m_isSceneTouch) {
-        m_sceneTouchListener = engine::EventListenerTouchOneByOne::create();
+        m_sceneTouchListener.reset(engine::EventListenerTouchOneByOne::create());
         m_sceneTouchListener->setSwallowTouches(true);
         m_sceneTouchListener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) {
             return TouchBegin(t, e);
@@ -50,9 +50,9 @@ void CSceneEx::onEnter() {
         dispatcher->addEventListenerWithSceneGraphPriority(m_sceneTouchListener.get(), this);
     }
     if (m_isTopTouch) {
-        m_topTouchNode = engine::Node::create();
+        m_topTouchNode.reset(engine::Node::create());
         addChild(m_topTouchNode.get(), std::numeric_limits<int>::min());
-        m_topTouchListener = engine::EventListenerTouchOneByOne::create();
+        m_topTouchListener.reset(engine::EventListenerTouchOneByOne::create());
         m_topTouchListener->setSwallowTouches(true);
         m_topTouchListener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) {
             return top_touchBegin(t, e);
@@ -128,7 +128,7 @@ void CSceneEx::setSceneBgColor(const engine::Color4B& color) {
         m_bgColorLayer->setColor(color.rgb());
         return;
     }
-    m_bgColorLayer = engine::LayerColor::create(color);
+    m_bgColorLayer.reset(engine::LayerColor::create(color));
     if (m_bgColorLayer) addChild(m_bgColorLayer.get(), -2);
 }
 

@@ -2,7 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/runtime/Director.h"
-#include "engine/runtime/GLView.h"
+#include "engine/runtime/View.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ const engine::Size& GameConfig::getDesignDeviceSize() {
 }
 
 void GameConfig::adpativeScreen() {
-    engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
+    engine::View* view = engine::Director::getInstance()->getView();
     if (view == nullptr) return;
     const engine::Size size = getInstance()->getDesignResolutionSize();
     view->setDesignResolutionSize(size.width, size.height, engine::ResolutionPolicy::SHOW_ALL);
@@ -41,7 +41,7 @@ void GameConfig::adpativeScreen() {
 void GameConfig::initData() {
     const engine::Size device = g_designDeviceSize;
     engine::Size frame = device;
-    if (engine::GLView* view = engine::Director::getInstance()->getOpenGLView()) {
+    if (engine::View* view = engine::Director::getInstance()->getView()) {
         const engine::Size& f = view->getFrameSize();
         if (f.width > 0.0f && f.height > 0.0f) {
             frame = f;

@@ -12,9 +12,8 @@
 #include "Classes/menus/SongLayer.h"
 #include "Classes/results/GameOver.h"
 #include "Classes/results/TopBarLayer.h"
-#include "engine/assets/SpriteFrameCache.h"
+#include "engine/base/Factory.h"
 #include "engine/base/RefPtr.h"
-#include "engine/runtime/Director.h"
 #include "engine/scene/Sprite.h"
 
 namespace {
@@ -37,36 +36,20 @@ const std::array<TabLook, 3> kTabs = {{
 
 constexpr float kTopBarMargin = 7.0f;
 
-engine::Size winSize() {
-    return engine::Director::getInstance()->getWinSize();
-}
-
-// The home scene a child hangs under, or null once the child has left it
-// (callbacks of screens can outlive their place in the scene).
+// The home scene a child hangs under, or null once the child has left it.
+// The callbacks the scene gives its screens capture the screen, not the
+// scene: the screen holds the callback (a scene pointer there would form a
+// cycle or dangle), and a screen may call back after it has left the scene,
+// from an advert's late answer; such a call then finds no host and does
+// nothing.
 HomeScene* hostOf(const engine::Node* child) {
     return child != nullptr ? dynamic_cast<HomeScene*>(child->getParent()) : nullptr;
-}
-
-// Shows a frame of the cache when it has one of that name, else the file.
-void setPicture(engine::Sprite* sprite, const char* name) {
-    if (sprite == nullptr) return;
-    if (engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(name) != nullptr) {
-        sprite->setSpriteFrame(name);
-    } else {
-        sprite->setTexture(name);
-    }
 }
 
 }  // namespace
 
 HomeScene* HomeScene::create() {
-    auto* scene = new HomeScene();
-    if (!scene->init()) {
-        scene->release();
-        return nullptr;
-    }
-    scene->autorelease();
-    return scene;
+    return engine::Factory::create<HomeScene>();
 }
 
 bool HomeScene::init() {
@@ -89,7 +72,7 @@ void HomeScene::onExit() {
 
 void HomeScene::initView() {
     curTab_ = kTabSong;
-    const engine::Size win = winSize();
+    const engine::Size win = ozk_WinSize();
 
     engine::Node* btnNode = engine::Node::create();
     addChild(btnNode, kBtnNodeZOrder, kBtnNodeName);
@@ -99,14 +82,10 @@ void HomeScene::initView() {
     bar->setPosition(win.width / 2, 0.0f);
     btnNode->addChild(bar, 100);
 
-    // A button reaches the scene through its parents and keeps no pointer to
-    // it.
-    auto makeButton = [btnNode](const TabLook& tab, const char* placement, void (HomeScene::*onTab)()) {
+    // The buttons' taps run through their own listeners, which go with them.
+    auto makeButton = [this, btnNode](const TabLook& tab, const char* placement, void (HomeScene::*onTab)()) {
         MySprite* button = ozk_CreateMySprite(
-            kButtonPicture,
-            [placement, onTab](MySprite* sender) {
-                if (HomeScene* home = hostOf(sender->getParent())) home->pressTab(placement, onTab);
-            },
+            kButtonPicture, [this, placement, onTab](MySprite*) { pressTab(placement, onTab); },
             MySprite::ClickEffectScale);
         if (button == nullptr) return static_cast<MySprite*>(nullptr);
         button->setName(tab.button);
@@ -150,12 +129,11 @@ void HomeScene::initView() {
 void HomeScene::pressTab(const char* placement, void (HomeScene::*onTab)()) {
     if (onTab == &HomeScene::onSongBtn && curTab_ == kTabSong) return;
     if (onTab == &HomeScene::onShopBtn && curTab_ == kTabShop) return;
-    // The advert may close after this scene has gone; the switch then finds
-    // no home scene running and does nothing.
+    // The advert may close after this scene has left the stage; the switch
+    // then does nothing.
     GameData::getInstance()->showInterstitialAd(
-        [onTab]() {
-            auto* home = dynamic_cast<HomeScene*>(engine::Director::getInstance()->getRunningScene());
-            if (home != nullptr) (home->*onTab)();
+        [home = engine::RefPtr<HomeScene>(this), onTab]() {
+            if (home->isRunning()) (home.get()->*onTab)();
         },
         true, placement);
 }
@@ -288,8 +266,7 @@ void HomeScene::onBtnVisible() {
         if (button == nullptr) continue;
         const bool active = i == curTab_;
         button->setOpacity(active ? 255 : 0);
-        setPicture(dynamic_cast<engine::Sprite*>(button->getChildByName(kIconName)),
-                   active ? kTabs[i].icon : kTabs[i].dimIcon);
+        ozk_SetPicture(button->getChildByName(kIconName), active ? kTabs[i].icon : kTabs[i].dimIcon);
     }
 }
 
@@ -327,7 +304,7 @@ void HomeScene::showTopBar(bool visible) {
 void HomeScene::addTopBarLayer(bool visible) {
     TopBarLayer* bar = TopBarLayer::create();
     if (bar == nullptr) return;
-    const engine::Size win = winSize();
+    const engine::Size win = ozk_WinSize();
     bar->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE_BOTTOM);
     bar->setPosition(win.width * 0.5f, win.height - bar->getContentSize().height - kTopBarMargin);
     addChild(bar, kTopBarZOrder, kTopBarName);

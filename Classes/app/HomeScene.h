@@ -25,6 +25,10 @@
 
 #include "Classes/app/CSceneEx.h"
 
+namespace engine {
+class Factory;
+}  // namespace engine
+
 class HomeScene : public CSceneEx {
 public:
     // Tabs.
@@ -90,6 +94,7 @@ public:
     int getCurTab() const { return curTab_; }
 
 protected:
+    friend class engine::Factory;
     HomeScene() = default;
 
 private:

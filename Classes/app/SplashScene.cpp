@@ -16,6 +16,7 @@
 #include "Classes/platform/FirebaseAnalyticsService.h"
 #include "Classes/platform/FunctionLibrary.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/base/Factory.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/NotificationCenter.h"
 #include "engine/scene/Label.h"
@@ -38,13 +39,7 @@ const char* const kMenuMusic[] = {"cv/88001.mp3", "cv/88902.mp3", "cv/88316.mp3"
 }  // namespace
 
 SplashScene* SplashScene::create() {
-    auto* scene = new SplashScene();
-    if (!scene->init()) {
-        scene->release();
-        return nullptr;
-    }
-    scene->autorelease();
-    return scene;
+    return engine::Factory::create<SplashScene>();
 }
 
 SplashScene::SplashScene() {
@@ -92,7 +87,7 @@ void SplashScene::addDialog() {
         data->setNewUser(false);
     }
 
-    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    const engine::Size win = ozk_WinSize();
 
     engine::Sprite* background = ozk_CreateSprite("home/dljz_pic_5_2.jpg");
     background->setPosition(perVec(0.5f, 0.5f));
@@ -117,7 +112,7 @@ void SplashScene::addDialog() {
         background->addChild(hint);
     }
 
-    m_progressBar = ozkUIProgressBar::create("home/dljz_pic_4.png", "home/dljz_pic_4_2.png");
+    m_progressBar.reset(ozkUIProgressBar::create("home/dljz_pic_4.png", "home/dljz_pic_4_2.png"));
     if (m_progressBar) {
         m_progressBar->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
         m_progressBar->setPosition(win.width * 0.5f, win.height * 0.4f);

@@ -11,6 +11,7 @@
 #include "engine/base/RefPtr.h"
 
 namespace engine {
+class Factory;
 class Ref;
 }  // namespace engine
 
@@ -52,6 +53,7 @@ public:
     ozkUIProgressBar* getProgressBar() const { return m_progressBar.get(); }
 
 protected:
+    friend class engine::Factory;
     SplashScene();
     ~SplashScene() override;
 

@@ -8,11 +8,13 @@
 #include "Classes/gui/ozkHelpers.h"
 #include "Classes/gui/ozkUIProgressBar.h"
 #include "Classes/i18n/MultiLangLabelTTF.h"
+#include "Classes/i18n/MultiLanguageManager.h"
 #include "Classes/i18n/MySelfLabelTTF.h"
 #include "engine/base/RefPtr.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/EventDispatcher.h"
 #include "engine/runtime/EventListenerTouchOneByOne.h"
+#include "engine/runtime/NotificationCenter.h"
 #include "engine/runtime/Touch.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Sprite.h"
@@ -23,6 +25,9 @@ constexpr int kPresetCount = 3;
 constexpr int kStepsPerPreset = 10;
 constexpr float kPresetSpacing = 200.0f;
 const engine::Color3B kPaleCyan(190, 231, 231);
+constexpr float kTitleGap = 10.0f;
+// Texts keep this much of their box free (half on each side).
+constexpr float kTextMargin = 20.0f;
 
 const char* const kPresetKeys[kPresetCount] = {"adjust_low", "adjust_medium", "adjust_high"};
 
@@ -52,22 +57,21 @@ int presetOfStep(int step) {
 }  // namespace
 
 SensitivityDialog* SensitivityDialog::create() {
-    auto* dialog = new SensitivityDialog();
-    if (!dialog->init()) {
-        delete dialog;
-        return nullptr;
-    }
-    dialog->autorelease();
-    return dialog;
+    return engine::Factory::create<SensitivityDialog>();
 }
 
 void SensitivityDialog::onEnter() {
     engine::Node::onEnter();
     initView();
+    // The labels take their new texts on the same notification; fitLabels
+    // takes them again, so the order of the observers does not matter.
+    engine::NotificationCenter::getInstance()->addObserver(
+        this, [this](engine::Ref*) { fitLabels(); }, MultiLanguageManager::kNotifyLanguage);
 }
 
 void SensitivityDialog::onExit() {
     unscheduleAllCallbacks();
+    engine::NotificationCenter::getInstance()->removeAllObservers(this);
     dragging_ = false;
     engine::Node::onExit();
 }
@@ -126,22 +130,21 @@ void SensitivityDialog::initView() {
 
     engine::Sprite* decoration = ozk_CreateSprite("Check/szyc_pic_2.png");
     decoration->setPosition(engine::Vec2(middle.x, panelSize.height - 60));
-    panel->addChild(decoration);
+    panel->addChild(decoration, 0, "mTitleIcon");
     if (MultiLangLabelTTF* title = MultiLangLabelTTF::create("Sensitivity", 40, engine::Color3B::WHITE)) {
         title->setPosition(engine::Vec2(middle.x, panelSize.height - 60));
-        panel->addChild(title);
-        alignCenterOnlyPosX(panel, decoration, title, 10);
+        panel->addChild(title, 0, "mTitleLabel");
     }
 
     MySprite* confirm = ozk_CreateMySprite(
         "Check/jswq_bt_3.png", [this](MySprite* sender) { onQuitCallback(sender); }, ClickEffectScale);
     if (confirm) {
-        confirm->setPosition(engine::Vec2(middle.x, 70));
+        confirm->setPosition(engine::Vec2(middle.x, 62));
         panel->addChild(confirm);
         if (MultiLangLabelTTF* label = MultiLangLabelTTF::create("confirm", 37, engine::Color3B::WHITE)) {
             label->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
             label->setPosition(perVec(0.5f, 0.5f, confirm));
-            confirm->addChild(label);
+            confirm->addChild(label, 0, "mConfirmLabel");
         }
     }
 
@@ -160,7 +163,7 @@ void SensitivityDialog::initView() {
                 MultiLangLabelTTF::create(kPresetKeys[tag], 37, engine::Color3B::WHITE)) {
             label->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
             label->setPosition(centre);
-            button->addChild(label);
+            button->addChild(label, 0, "mPresetLabel");
         }
         engine::Sprite* frame = ozk_CreateSprite("Sensitivity/sylmd_bt_5.png");
         frame->setName("kuang");
@@ -174,15 +177,18 @@ void SensitivityDialog::initView() {
             if (MultiLangLabelTTF* label = MultiLangLabelTTF::create("adjust_default", 28, kPaleCyan)) {
                 label->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
                 label->setPosition(perVec(0.5f, 0.5f, badge));
-                badge->addChild(label);
+                badge->addChild(label, 0, "mDefaultLabel");
             }
         }
     }
     setBtn(presetOfStep(step_));
+    fitLabels();
 
     engine::Sprite* bar = ozk_CreateSprite("Sensitivity/lmd_4.png");
     bar->setName("mXian");
-    bar->setPosition(middle - engine::Vec2(0, 110));
+    // High enough that the factor plate under the cursor clears the confirm
+    // button wherever the cursor is.
+    bar->setPosition(middle - engine::Vec2(0, 50));
     panel->addChild(bar);
     const engine::Size trackSize = bar->getContentSize();
     if (ozkUIProgressBar* fill = ozkUIProgressBar::create("Sensitivity/lmd_2.png", "Sensitivity/lmd_4.png")) {
@@ -206,6 +212,36 @@ void SensitivityDialog::initView() {
         knob->addChild(value);
     }
     onSensitivityBtn(knob);
+}
+
+void SensitivityDialog::fitLabels() {
+    engine::Node* panel = findNode("bg1");
+    if (panel == nullptr) return;
+    // Every text in its own language, shrunk to stay inside its button,
+    // badge or panel.
+    auto fit = [](engine::Node* node, float width) {
+        auto* label = dynamic_cast<MultiLangLabelTTF*>(node);
+        if (label == nullptr) return;
+        label->updateView(label->getLocalStringKey());
+        label->setScale(1.0f);
+        const float own = label->getContentSize().width;
+        if (width > 0.0f && own > width) label->setScale(width / own);
+    };
+    const float panelWidth = panel->getContentSize().width;
+    engine::Node* title = panel->getChildByName("mTitleLabel");
+    engine::Node* icon = panel->getChildByName("mTitleIcon");
+    if (title != nullptr && icon != nullptr) {
+        fit(title, panelWidth - 2 * kTextMargin - icon->getContentSize().width - kTitleGap);
+        alignCenterOnlyPosX(panel, icon, title, kTitleGap);
+    }
+    for (engine::Node* child : panel->getChildren()) {
+        const float width = child->getContentSize().width - kTextMargin;
+        if (engine::Node* label = child->getChildByName("mConfirmLabel")) fit(label, width);
+        if (engine::Node* label = child->getChildByName("mPresetLabel")) fit(label, width);
+        if (engine::Node* badge = child->getChildByName("dikuang")) {
+            fit(badge->getChildByName("mDefaultLabel"), badge->getContentSize().width - kTextMargin);
+        }
+    }
 }
 
 void SensitivityDialog::setBtn(int index) {

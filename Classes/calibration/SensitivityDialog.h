@@ -14,6 +14,7 @@
 
 #include <functional>
 
+#include "engine/base/Factory.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
@@ -45,6 +46,9 @@ public:
     // presets and the cursor have already set the step): clamps the step,
     // places the cursor and refreshes the label and the fill.
     void onSensitivityBtn(engine::Node* sender);
+    // Keeps every text inside its panel, button or badge, in the current
+    // language (also after a language change).
+    void fitLabels();
     // Fill = cursor x / track width x 100 %.
     void onXianBar();
     // Confirms: stores a changed step, calls the finish callback, closes.
@@ -58,6 +62,7 @@ public:
     void onExit() override;
 
 protected:
+    friend class engine::Factory;
     SensitivityDialog() = default;
 
 private:

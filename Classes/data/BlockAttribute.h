@@ -29,5 +29,6 @@ public:
     RB_MODEL_PROPERTY(float, BlockOther, 0.0f)
 
 protected:
+    friend class engine::Factory;
     BlockAttribute() = default;
 };

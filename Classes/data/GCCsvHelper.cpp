@@ -1,6 +1,5 @@
 #include "Classes/data/GCCsvHelper.h"
 
-#include <climits>
 #include <cstring>
 #include <string_view>
 
@@ -54,11 +53,13 @@ size_t readUnquoted(std::string_view line, size_t index, std::string_view separa
     return end;
 }
 
-void splitLine(std::string_view line, std::string_view separator, std::vector<std::string>& fields) {
+// Splits one line into at most kMaxFields fields; true when it had more.
+bool splitLine(std::string_view line, std::string_view separator, std::vector<std::string>& fields) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     size_t pos = 0;
     size_t previousEnd = 0;
     while (previousEnd < line.size()) {
+        if (fields.size() >= static_cast<size_t>(GCCsvHelper::kMaxFields)) return true;
         fields.emplace_back();
         std::string& field = fields.back();
         const size_t end = pos < line.size() && line[pos] == '"' ? readQuoted(line, pos, field)
@@ -66,6 +67,7 @@ void splitLine(std::string_view line, std::string_view separator, std::vector<st
         previousEnd = end;
         pos = end + 1;
     }
+    return false;
 }
 
 }  // namespace
@@ -81,21 +83,31 @@ bool GCCsvHelper::openAndResolveFile(const char* fileName) {
     engine::FileUtils* files = engine::FileUtils::getInstance();
     const std::string path = files->fullPathForFilename(fileName);
     if (path.empty()) return false;
-    std::vector<unsigned char> data;
-    if (!files->getContents(path, &data) || data.empty()) return false;
-    // Field positions are ints; a table this large is not a table.
-    if (data.size() > static_cast<size_t>(INT_MAX)) {
-        engine::log("GCCsvHelper: %s is too large to read", fileName);
+    // Measured before it is read, so an oversized download costs nothing.
+    if (files->getFileSize(path) > kMaxFileBytes) {
+        engine::log("GCCsvHelper: %s is larger than %d bytes; not read", fileName, kMaxFileBytes);
         return false;
     }
+    std::vector<unsigned char> data;
+    if (!files->getContents(path, &data) || data.empty()) return false;
+    if (data.size() > static_cast<size_t>(kMaxFileBytes)) {
+        engine::log("GCCsvHelper: %s is larger than %d bytes; not read", fileName, kMaxFileBytes);
+        return false;
+    }
+    parseText(reinterpret_cast<const char*>(data.data()), data.size(), fileName);
+    return true;
+}
 
-    // The text ends at the file's end or at its first NUL byte.
-    const char* bytes = reinterpret_cast<const char*>(data.data());
-    const void* nul = std::memchr(bytes, '\0', data.size());
-    const size_t length = nul ? static_cast<size_t>(static_cast<const char*>(nul) - bytes) : data.size();
+void GCCsvHelper::parseText(const char* bytes, size_t size, const char* label) {
+    rows.clear();
+    if (bytes == nullptr) return;
+    // The text ends at its end or at its first NUL byte.
+    const void* nul = std::memchr(bytes, '\0', size);
+    const size_t length = nul ? static_cast<size_t>(static_cast<const char*>(nul) - bytes) : size;
     const std::string_view content(bytes, length);
 
     // The lines as rowSplit cuts them, each split as fieldSplit does.
+    bool fieldsCut = false;
     size_t fieldsHint = 8;
     size_t pos = 0;
     for (;;) {
@@ -103,9 +115,13 @@ bool GCCsvHelper::openAndResolveFile(const char* fileName) {
         if (start == std::string_view::npos) break;
         size_t end = content.find('\n', start);
         if (end == std::string_view::npos) end = content.size();
+        if (rows.size() >= static_cast<size_t>(kMaxRows)) {
+            engine::log("GCCsvHelper: %s: rows past %d not read", label, kMaxRows);
+            break;
+        }
         std::vector<std::string> fields;
         fields.reserve(fieldsHint);
-        splitLine(content.substr(start, end - start), separator, fields);
+        fieldsCut |= splitLine(content.substr(start, end - start), separator, fields);
         pos = end;
         // A line holding only a carriage return is a blank line of a CR LF
         // file; it makes no row, as blank lines of LF files make none.
@@ -115,7 +131,7 @@ bool GCCsvHelper::openAndResolveFile(const char* fileName) {
             maxColumnCount = static_cast<int>(fields.size());
         rows.push_back(std::move(fields));
     }
-    return true;
+    if (fieldsCut) engine::log("GCCsvHelper: %s: fields past %d of a row not read", label, kMaxFields);
 }
 
 const char* GCCsvHelper::getData(unsigned int row, unsigned int column) const {

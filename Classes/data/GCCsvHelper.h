@@ -8,13 +8,22 @@
 // A field that starts with a double quote runs to the next double quote (there
 // is no escape for a quote inside a field); other fields run to the next
 // separator. Fields are not trimmed.
+//
+// Tables are downloaded too, so a file may ask for no more than any real
+// table needs: a file beyond kMaxFileBytes is not read at all, and rows past
+// kMaxRows and fields of a row past kMaxFields are dropped; each is logged.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 class GCCsvHelper {
 public:
+    static constexpr int kMaxFileBytes = 2 * 1024 * 1024;
+    static constexpr int kMaxRows = 65536;
+    static constexpr int kMaxFields = 256;
+
     GCCsvHelper();
     ~GCCsvHelper();
     GCCsvHelper(const GCCsvHelper&) = delete;
@@ -24,6 +33,10 @@ public:
     // through). Clears the rows first; maxColumnCount only grows. False when
     // nothing could be read; the reader then holds no rows.
     bool openAndResolveFile(const char* fileName);
+    // Parses a file's bytes as openAndResolveFile does once it has read them
+    // (the bytes end at `size` or at the first NUL). `label` names the text
+    // in log lines.
+    void parseText(const char* bytes, size_t size, const char* label);
 
     // The text of a field, or "" when the row, or the column (against
     // maxColumnCount or the row's own field count), is out of range. The

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <string>
 
+#include "Classes/data/ChartReader.h"
 #include "Classes/data/FieldNumber.h"
 #include "Classes/data/GCCsvHelper.h"
 #include "Classes/gui/MySprite.h"
@@ -14,6 +15,7 @@
 #include "Classes/gui/ozkHelpers.h"
 #include "Classes/i18n/MultiLanguageManager.h"
 #include "Classes/net/AdData.h"
+#include "Classes/net/DownLoadSongForProgress.h"
 #include "Classes/platform/DeviceManager.h"
 #include "Classes/platform/FirebaseAnalyticsService.h"
 #include "Classes/platform/FullAdsHandler.h"
@@ -29,6 +31,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/runtime/Director.h"
+#include "engine/runtime/NotificationCenter.h"
 #include "engine/runtime/Scheduler.h"
 #include "engine/scene/Animate3D.h"
 #include "engine/scene/Animation3D.h"
@@ -55,6 +58,10 @@ engine::SettingsStore* store() {
     return engine::SettingsStore::getInstance();
 }
 
+int saturatingIncrement(int count) {
+    return count < INT_MAX ? count + 1 : INT_MAX;
+}
+
 template <class T>
 T clampValue(T v, T lo, T hi) {
     return v < lo ? lo : (v > hi ? hi : v);
@@ -68,6 +75,16 @@ float clampUnit(float v, float lo, float hi) {
 
 std::string key(const char* format, int id) {
     return ozk_formatText(format, id);
+}
+
+// Why a song row cannot be listed (its id text given), or null when it can:
+// no id, or a price or star requirement that no player could ever pay.
+const char* refusedSongRow(const SongModel& song, const char* idText) {
+    if (idText[0] == '\0' || song.getSongId() <= 0) return "no song id";
+    if (song.getSongVal() < 0 || song.getSongVal() > kMaxGold) return "a price out of range";
+    if (song.getSongNeedStar() < 0 || song.getSongNeedStar() > 3 * GameData::kMaxCatalogCount)
+        return "a star requirement out of range";
+    return nullptr;
 }
 
 // Stores a per-item flag as true, skipping the write when it already is.
@@ -168,23 +185,31 @@ void readColumns(const GCCsvHelper& csv, int row, Model* model, const ColumnRead
 }
 
 // Empties a catalog. Screens may still hold one of its models during this
-// frame, so the models go to the autorelease pool.
+// frame, so the autorelease pool takes over the catalog's reference to each.
 template <class Model>
-void clearCatalog(Model** list, int* count) {
+void clearCatalog(engine::RefPtr<Model>* list, int* count) {
     for (int i = 0; i < *count; ++i) {
+        list[i]->retain();
         list[i]->autorelease();
-        list[i] = nullptr;
+        list[i].reset();
     }
     *count = 0;
 }
 
 // The first model of a catalog that `matches`, or null.
 template <class Model, class Match>
-Model* findModel(Model* const* list, int count, Match matches) {
+Model* findModel(const engine::RefPtr<Model>* list, int count, Match matches) {
     for (int i = 0; i < count; ++i) {
-        if (matches(*list[i])) return list[i];
+        if (matches(*list[i])) return list[i].get();
     }
     return nullptr;
+}
+
+std::vector<BlockAttribute*> rawRecords(const std::vector<engine::RefPtr<BlockAttribute>>& records) {
+    std::vector<BlockAttribute*> list;
+    list.reserve(records.size());
+    for (const engine::RefPtr<BlockAttribute>& record : records) list.push_back(record.get());
+    return list;
 }
 
 GameData* gInstance = nullptr;
@@ -306,7 +331,7 @@ void GameData::initKey() {
     setIsNewUser(false);
 
     lastSong_ = store()->getIntegerForKey("mLastSong", 0);
-    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    const engine::Size win = ozk_WinSize();
     starsIconPos_ = engine::Vec2(0.75f * win.width, win.height - 20.0f);
 
     curGameNum_ = store()->getIntegerForKey("mCurGameNum", 0);
@@ -351,8 +376,20 @@ void GameData::setLikeSongsNum(int count) {
     store()->setIntegerForKey("mLikeSongsNum", count);
 }
 
+void GameData::addLikeSongsNum() {
+    setLikeSongsNum(saturatingIncrement(likeSongsNum_));
+}
+
+void GameData::addUserStartGameNum() {
+    setUserStartGameNum(saturatingIncrement(userStartGameNum_));
+}
+
+void GameData::addCurGameNum() {
+    setCurGameNum(saturatingIncrement(getCurGameNum()));
+}
+
 void GameData::setSongUnlockNum() {
-    if (songUnlockNum_ < INT_MAX) ++songUnlockNum_;
+    songUnlockNum_ = saturatingIncrement(songUnlockNum_);
     store()->setIntegerForKey("mSongUnlockNum", songUnlockNum_);
     track_firebase_setproperty("song_total", std::to_string(songUnlockNum_));
 }
@@ -574,7 +611,7 @@ engine::Model3D* GameData::addCurGun3D(int gunId) {
     if (model == nullptr) return nullptr;
     model->setScale(scale);
     model->setTexture(texture);
-    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    const engine::Size win = ozk_WinSize();
     model->setPosition(engine::Vec2(win.width * 0.5f, win.height * 0.5f) + offset);
     model->setRotation3D(engine::Vec3(-30.0f, cur3DRotationY_, 0.0f));
     model->setName("mCurGun3D");
@@ -585,7 +622,7 @@ void GameData::showAnimation3D(engine::Node* node) {
     if (node == nullptr || animation3DSource_.empty()) return;
     if (animation3DReadFrom_ != animation3DSource_) {
         animation3DReadFrom_ = animation3DSource_;
-        animation3D_ = engine::Animation3D::create(animation3DSource_, "");
+        animation3D_.reset(engine::Animation3D::create(animation3DSource_, ""));
     }
     if (animation3D_ == nullptr) return;
     engine::Animate3D* animate = engine::Animate3D::create(animation3D_.get());
@@ -638,7 +675,7 @@ void GameData::addBg(engine::Node* parent, bool onTop) {
     if (parent == nullptr || parent->getChildByName("SongBg") != nullptr) return;
     engine::Sprite* bg = engine::Sprite::create("home/sy_bg_0.jpg");
     if (bg == nullptr) return;
-    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    const engine::Size win = ozk_WinSize();
     bg->setPosition(win.width / 2, win.height / 2);
     bg->setName("SongBg");
     parent->addChild(bg, -1);
@@ -704,6 +741,14 @@ void GameData::parseSongList(const GCCsvHelper& csv) {
     for (int r = 1; r < rows; ++r) {
         SongModel* song = SongModel::create();
         readColumns(csv, r, song, kSongColumns);
+        // Song lists also come from the network: a row that could only show
+        // as a broken card is left out.
+        const char* refused = refusedSongRow(*song, csv.getData(r, 1));
+        if (refused == nullptr && getSongByID(song->getSongId()) != nullptr) refused = "a duplicate song id";
+        if (refused != nullptr) {
+            engine::log("SongList: row %d skipped: %s", r, refused);
+            continue;
+        }
         // Column 13: songs free from the start are recorded as unlocked; a
         // locked song the player has unlocked loads unlocked.
         const char* isGetText = csv.getData(r, 13);
@@ -726,8 +771,7 @@ void GameData::parseSongList(const GCCsvHelper& csv) {
         // A song holds at most three stars; a corrupt record cannot push the
         // total out of range.
         starsNum_ += clampValue(song->getSongStar(), 0, 3);
-        song->retain();
-        songList_[songCount_++] = song;
+        songList_[songCount_++].reset(song);
     }
 }
 
@@ -742,7 +786,7 @@ SongModel* GameData::getSongByMp3rID(int mp3rId) const {
 
 SongModel* GameData::getNextSongByID(int songId) const {
     for (int i = 0; i < songCount_; ++i) {
-        if (songList_[i]->getSongId() == songId) return songList_[(i + 1) % songCount_];
+        if (songList_[i]->getSongId() == songId) return songList_[(i + 1) % songCount_].get();
     }
     return nullptr;
 }
@@ -751,9 +795,9 @@ SongModel* GameData::getNextSongByIDFree(int songId) const {
     for (int i = 0; i < songCount_; ++i) {
         if (songList_[i]->getSongId() != songId) continue;
         for (int j = i + 1; j < songCount_; ++j) {
-            if (songList_[j]->getSongIsGet() == 0) return songList_[j];
+            if (songList_[j]->getSongIsGet() == 0) return songList_[j].get();
         }
-        return songList_[0];
+        return songList_[0].get();
     }
     return nullptr;
 }
@@ -880,8 +924,7 @@ void GameData::addGunList() {
         } else if (levelText[0] != '\0') {
             gun->setGunCurLevel(fieldToInt(levelText));
         }
-        gun->retain();
-        gunList_[gunCount_++] = gun;
+        gunList_[gunCount_++].reset(gun);
     }
 }
 
@@ -911,13 +954,12 @@ void GameData::addSkinList() {
                 skin->setSkinType(store()->getBoolForKey(ownedKey, false) ? 0 : type);
             }
         }
-        skin->retain();
-        skinList_[skinCount_++] = skin;
+        skinList_[skinCount_++].reset(skin);
     }
 }
 
 GunModel* GameData::getGunByIndex(int index) const {
-    return index >= 0 && index < gunCount_ ? gunList_[index] : nullptr;
+    return index >= 0 && index < gunCount_ ? gunList_[index].get() : nullptr;
 }
 
 GunModel* GameData::getGunByID(int gunId) const {
@@ -925,7 +967,7 @@ GunModel* GameData::getGunByID(int gunId) const {
 }
 
 SkinModel* GameData::getSkinByIndex(int index) const {
-    return index >= 0 && index < skinCount_ ? skinList_[index] : nullptr;
+    return index >= 0 && index < skinCount_ ? skinList_[index].get() : nullptr;
 }
 
 SkinModel* GameData::getSkinByID(int skinId) const {
@@ -945,6 +987,51 @@ bool GameData::IsAddGunComingSoon(int gunId) {
             scene->addChild(dialog, 2111);
         }
     }
+    return true;
+}
+
+bool GameData::unlockGun(int gunId) {
+    GunModel* gun = getGunByID(gunId);
+    if (gun == nullptr) return false;
+    gun->setGunType(0);
+    storeTrue(key("GunType%d", gunId));
+    return true;
+}
+
+bool GameData::unlockSkin(int skinId) {
+    SkinModel* skin = getSkinByID(skinId);
+    if (skin == nullptr) return false;
+    skin->setSkinType(0);
+    storeTrue(key("SkinType%d", skinId));
+    return true;
+}
+
+bool GameData::unlockGunByStars(int gunId) {
+    const GunModel* gun = getGunByID(gunId);
+    if (gun == nullptr || gun->getGunType() == 0 || gun->getGunType() == 2 || gun->getGunNeedStar() <= 0 ||
+        getChickenGun(gun) || getStarsNum() < gun->getGunNeedStar()) {
+        return false;
+    }
+    return unlockGun(gunId);
+}
+
+bool GameData::unlockSkinByStars(int skinId) {
+    const SkinModel* skin = getSkinByID(skinId);
+    if (skin == nullptr || skin->getSkinType() == 0 || skin->getSkinNeedStar() <= 0 ||
+        getStarsNum() < skin->getSkinNeedStar()) {
+        return false;
+    }
+    return unlockSkin(skinId);
+}
+
+bool GameData::levelUpGun(int gunId) {
+    GunModel* gun = getGunByID(gunId);
+    if (gun == nullptr || gun->getGunType() != 0 || !gun->getGunIsLevel() ||
+        gun->getGunCurLevel() >= gun->getGunMaxLevel()) {
+        return false;
+    }
+    gun->setGunCurLevel(gun->getGunCurLevel() + 1);
+    store()->setIntegerForKey(key("GunLevel%d", gunId), gun->getGunCurLevel());
     return true;
 }
 
@@ -969,8 +1056,7 @@ void GameData::addRecList(bool /*unused*/) {
         if (name[0] != '\0') rec->setRecName(name);
         if (daily[0] != '\0') rec->setDailySongs(daily);
         if (songs[0] != '\0') rec->setRecSongs(songs);
-        rec->retain();
-        recList_[recCount_++] = rec;
+        recList_[recCount_++].reset(rec);
     }
 }
 
@@ -978,7 +1064,7 @@ RecModel* GameData::getRecListByName(const std::string& name) const {
     if (RecModel* rec =
             findModel(recList_, recCount_, [&name](const RecModel& m) { return m.getRecName() == name; }))
         return rec;
-    return recCount_ > 0 ? recList_[0] : nullptr;
+    return recCount_ > 0 ? recList_[0].get() : nullptr;
 }
 
 // ---------------------------------------------------------------------------
@@ -987,7 +1073,7 @@ RecModel* GameData::getRecListByName(const std::string& name) const {
 std::vector<BlockAttribute*> GameData::getBlockAttributeMap(const std::string& name) {
     std::vector<BlockAttribute*> list;
     const auto it = blockAttributeMap_.find(name);
-    if (it != blockAttributeMap_.end()) list = it->second;
+    if (it != blockAttributeMap_.end()) list = rawRecords(it->second);
     for (int attempt = 0; list.empty() && attempt < 2; ++attempt) list = loadSong(name);
     engine::log("Cur Song Count = %d", static_cast<int>(list.size()));
     return list;
@@ -1002,70 +1088,21 @@ std::vector<BlockAttribute*> GameData::loadSong(const std::string& name) {
     if (!writable.empty()) opened = csv.openAndResolveFile((writable + "song/" + name + ".csv").c_str());
     if (!opened) opened = csv.openAndResolveFile(("data/" + name + ".csv").c_str());
 
-    if (opened) {
-        const int rows = csv.getRowCount();
-        list.reserve(rows > 0 ? static_cast<size_t>(rows - 1) : 0);
-        const int columns = std::min(csv.maxColumnCount, 8);
-        for (int r = 1; r < rows; ++r) {
-            double posX = 0.5, newTime = 0.0, newLen = 0.0, bpm = 0.0, speed = 0.0, other = 0.0;
-            const char* sound = "";
-            for (int c = 1; c < columns; ++c) {
-                const char* text = csv.getData(r, c);
-                if (text[0] == '\0') continue;
-                switch (c) {
-                    case 1:
-                        newTime = fieldToDouble(text) / 1000.0;
-                        break;
-                    case 2:
-                        posX = fieldToDouble(text) * (1.0 / 512.0);
-                        break;
-                    case 3:
-                        newLen = fieldToDouble(text);
-                        break;
-                    case 4:
-                        sound = text;
-                        break;
-                    case 5:
-                        other = fieldToDouble(text);
-                        break;
-                    case 6:
-                        bpm = fieldToDouble(text);
-                        break;
-                    case 7:
-                        speed = fieldToDouble(text);
-                        break;
-                    default:
-                        break;
-                }
-            }
-            const auto toFloat = [](double v) { return static_cast<float>(clampValue(v, -3.0e38, 3.0e38)); };
-            list.push_back(BlockAttribute::create(toFloat(posX), toFloat(newTime), toFloat(newLen),
-                                                  toFloat(bpm), toFloat(speed), sound, toFloat(other)));
-        }
-    }
+    if (opened) list = ChartReader::readRows(csv, name);
     setBlockAttributeMap(name, list);
     return list;
 }
 
 void GameData::setBlockAttributeMap(const std::string& name, const std::vector<BlockAttribute*>& list) {
-    for (BlockAttribute* record : list) {
-        if (record) record->retain();
-    }
-    std::vector<BlockAttribute*>& entry = blockAttributeMap_[name];
+    std::vector<engine::RefPtr<BlockAttribute>>& entry = blockAttributeMap_[name];
     retiredBlockAttributes_.insert(retiredBlockAttributes_.end(), entry.begin(), entry.end());
-    entry = list;
+    entry.clear();
+    entry.reserve(list.size());
+    for (BlockAttribute* record : list) entry.emplace_back(record);
 }
 
 void GameData::clearBlockAttributeMaps() {
-    for (auto& entry : blockAttributeMap_) {
-        for (BlockAttribute* record : entry.second) {
-            if (record) record->release();
-        }
-    }
     blockAttributeMap_.clear();
-    for (BlockAttribute* record : retiredBlockAttributes_) {
-        if (record) record->release();
-    }
     retiredBlockAttributes_.clear();
 }
 
@@ -1102,6 +1139,37 @@ void GameData::setShiTingId(int previewId, int state) {
     shiTingStates_[previewId] = state;
 }
 
+namespace {
+
+// The preview id whose file ("%dr.mp3") is the last component of path.
+bool isPreviewPath(const std::string& path, int previewId) {
+    const std::string file = key("%dr.mp3", previewId);
+    const size_t slash = path.rfind('/');
+    return path.compare(slash == std::string::npos ? 0 : slash + 1, std::string::npos, file) == 0;
+}
+
+}  // namespace
+
+void GameData::updateDownLoadSongForMap(const std::string& path) {
+    for (auto& [previewId, state] : shiTingStates_) {
+        if (state == kPreviewDownloading && isPreviewPath(path, previewId)) state = kPreviewDownloaded;
+    }
+}
+
+void GameData::updateDownLoadSongForProgress(const std::string& path, float percent) {
+    std::vector<int> matching;
+    for (auto& [previewId, state] : shiTingStates_) {
+        if (state != kPreviewDownloading || !isPreviewPath(path, previewId)) continue;
+        if (percent == -1.0f) state = kPreviewFailed;
+        matching.push_back(previewId);
+    }
+    // Observers may start other downloads: post once the map is left alone.
+    for (int previewId : matching) {
+        engine::NotificationCenter::getInstance()->postNotification(
+            "onShiTingProgress", DownLoadSongForProgress::create(previewId, percent));
+    }
+}
+
 void GameData::setCurShiTingId(int previewId) {
     curShiTingId_ = previewId;
     if (previewId == -1) return;
@@ -1129,7 +1197,7 @@ bool GameData::addVideoMc() {
     MySprite* blocker = MySprite::create(
         "mask9.png", [](MySprite*) {}, ClickEffectNone);
     if (blocker == nullptr) return true;
-    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    const engine::Size win = ozk_WinSize();
     const engine::Size size = blocker->getContentSize();
     if (size.width > 0 && size.height > 0) {
         blocker->setScale(win.width / size.width, win.height / size.height);

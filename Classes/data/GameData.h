@@ -74,6 +74,11 @@ public:
     void setStarsNum(int stars) { starsNum_ = stars; }
     int getLikeSongsNum() const { return likeSongsNum_; }
     void setLikeSongsNum(int count);
+    // The stored counters the game counts up go through these; each stops at
+    // INT_MAX instead of wrapping (a stored value may be anything).
+    void addLikeSongsNum();      // setLikeSongsNum(count + 1)
+    void addUserStartGameNum();  // setUserStartGameNum(count + 1)
+    void addCurGameNum();        // setCurGameNum(getCurGameNum() + 1)
     int getSongUnlockNum() const { return songUnlockNum_; }
     // Adds one unlocked song; also sets the analytics property "song_total".
     void setSongUnlockNum();
@@ -223,7 +228,8 @@ public:
     // when present, falling back to the packaged one.
     void addSongList(bool onlyPackaged);
     int getSongCount() const { return songCount_; }
-    SongModel** getSongList() { return songList_; }
+    // The catalog in file order; entries at getSongCount() and beyond are null.
+    const engine::RefPtr<SongModel>* getSongList() const { return songList_; }
     SongModel* getSongByID(int songId) const;
     SongModel* getSongByMp3rID(int mp3rId) const;
     // The song after the given one, wrapping to the first; null for an
@@ -255,6 +261,20 @@ public:
     // "mTextDialog" on the running scene (unless one is there) and returns
     // true; false for any other gun.
     bool IsAddGunComingSoon(int gunId);
+    // Makes the gun owned (type 0) and stores "GunType%d" true; false when no
+    // gun has that ID.
+    bool unlockGun(int gunId);
+    // Makes the skin owned and stores "SkinType%d" true; false without it.
+    bool unlockSkin(int skinId);
+    // A locked gun (neither owned nor coming soon, not of the chicken
+    // variant) with a star requirement becomes owned once the player's stars
+    // reach it; true when it did.
+    bool unlockGunByStars(int gunId);
+    // The same for a locked skin with a star requirement.
+    bool unlockSkinByStars(int skinId);
+    // One level up for an owned upgradable gun below its maximum, stored in
+    // "GunLevel%d"; false when nothing changed.
+    bool levelUpGun(int gunId);
 
     // --- recommendation table ------------------------------------------------
     void addRecList(bool unused);
@@ -287,6 +307,9 @@ public:
     bool getSongIdIsDownLoadingList(int songId) const;
     // Preview download states: 22 downloading, 11 downloaded, -1 failed or
     // none.
+    static constexpr int kPreviewDownloading = 22;
+    static constexpr int kPreviewDownloaded = 11;
+    static constexpr int kPreviewFailed = -1;
     int getShiTingId(int previewId) const;
     void setShiTingId(int previewId, int state);
     int getCurShiTingId() const { return curShiTingId_; }
@@ -295,6 +318,14 @@ public:
     void setCurShiTingId(int previewId);
     int getShowDownLoadSongId() const { return showDownLoadSongId_; }
     void setShowDownLoadSongId(int previewId) { showDownLoadSongId_ = previewId; }
+    // A download ended well: every preview downloading (22) whose file
+    // ("%dr.mp3") is the last component of `path` becomes downloaded (11).
+    void updateDownLoadSongForMap(const std::string& path);
+    // A download's progress in percent, -1 when it failed: for every preview
+    // downloading whose file is the last component of `path`, posts
+    // "onShiTingProgress" with (preview id, percent); -1 also marks it
+    // failed (-1), so that the next tap starts a new download.
+    void updateDownLoadSongForProgress(const std::string& path, float percent);
 
     // --- adverts ------------------------------------------------------------
     // The rewarded-video result that screens poll: pending, reward earned, no
@@ -398,21 +429,21 @@ private:
     bool firstTopSongs_ = true;
     std::function<std::string()> checkListLanguage_;
 
-    // Catalogs (retained pointers, file order).
-    SongModel* songList_[kMaxCatalogCount] = {};
+    // Catalogs (file order).
+    engine::RefPtr<SongModel> songList_[kMaxCatalogCount];
     int songCount_ = 0;
     std::vector<int> haveSongs_;      // download flag 0: music ships with the app
     std::vector<int> downloadSongs_;  // download flag 1: the download list
-    GunModel* gunList_[kMaxCatalogCount] = {};
+    engine::RefPtr<GunModel> gunList_[kMaxCatalogCount];
     int gunCount_ = 0;
-    SkinModel* skinList_[kMaxCatalogCount] = {};
+    engine::RefPtr<SkinModel> skinList_[kMaxCatalogCount];
     int skinCount_ = 0;
-    RecModel* recList_[kMaxCatalogCount] = {};
+    engine::RefPtr<RecModel> recList_[kMaxCatalogCount];
     int recCount_ = 0;
 
-    // Chart cache; every record in it holds one reference.
-    std::unordered_map<std::string, std::vector<BlockAttribute*>> blockAttributeMap_;
-    std::vector<BlockAttribute*> retiredBlockAttributes_;
+    // Chart cache, and the records of replaced entries.
+    std::unordered_map<std::string, std::vector<engine::RefPtr<BlockAttribute>>> blockAttributeMap_;
+    std::vector<engine::RefPtr<BlockAttribute>> retiredBlockAttributes_;
 
     // Previews.
     std::map<int, int> shiTingStates_;

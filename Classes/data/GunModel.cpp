@@ -1,7 +1,7 @@
 #include "Classes/data/GunModel.h"
 
+#include "engine/base/Factory.h"
+
 GunModel* GunModel::create() {
-    GunModel* model = new GunModel();
-    model->autorelease();
-    return model;
+    return engine::Factory::create<GunModel>([](GunModel&) { return true; });
 }

@@ -50,5 +50,6 @@ public:
     RB_MODEL_PROPERTY(bool, GunIsChicken, false)
 
 protected:
+    friend class engine::Factory;
     GunModel() = default;
 };

@@ -1,8 +1,13 @@
 // Declares one catalog property: a protected member with its default and a
-// virtual getter/setter pair named after it (getSongName/setSongName).
+// virtual getter/setter pair named after it (getSongName/setSongName). The
+// records are made by engine::Factory, which their classes name a friend.
 #pragma once
 
 #include <string>
+
+namespace engine {
+class Factory;
+}  // namespace engine
 
 // Numbers and flags, passed by value.
 #define RB_MODEL_PROPERTY(type, name, defaultValue) \

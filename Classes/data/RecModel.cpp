@@ -1,7 +1,7 @@
 #include "Classes/data/RecModel.h"
 
+#include "engine/base/Factory.h"
+
 RecModel* RecModel::create() {
-    RecModel* model = new RecModel();
-    model->autorelease();
-    return model;
+    return engine::Factory::create<RecModel>([](RecModel&) { return true; });
 }

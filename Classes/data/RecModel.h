@@ -15,5 +15,6 @@ public:
     RB_MODEL_TEXT_PROPERTY(RecSongs, "")
 
 protected:
+    friend class engine::Factory;
     RecModel() = default;
 };

@@ -1,7 +1,7 @@
 #include "Classes/data/SkinModel.h"
 
+#include "engine/base/Factory.h"
+
 SkinModel* SkinModel::create() {
-    SkinModel* model = new SkinModel();
-    model->autorelease();
-    return model;
+    return engine::Factory::create<SkinModel>([](SkinModel&) { return true; });
 }

@@ -23,5 +23,6 @@ public:
     RB_MODEL_PROPERTY(int, SkinNeedStar, 0)
 
 protected:
+    friend class engine::Factory;
     SkinModel() = default;
 };

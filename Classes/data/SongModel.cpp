@@ -1,7 +1,7 @@
 #include "Classes/data/SongModel.h"
 
+#include "engine/base/Factory.h"
+
 SongModel* SongModel::create() {
-    SongModel* model = new SongModel();
-    model->autorelease();
-    return model;
+    return engine::Factory::create<SongModel>([](SongModel&) { return true; });
 }

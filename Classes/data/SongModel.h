@@ -52,5 +52,6 @@ public:
     RB_MODEL_PROPERTY(bool, SongIsChicken, false)
 
 protected:
+    friend class engine::Factory;
     SongModel() = default;
 };

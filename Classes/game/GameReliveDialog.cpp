@@ -9,12 +9,9 @@
 #include "Classes/gui/ozkUIProgressBar.h"
 #include "Classes/i18n/MultiLangLabelTTF.h"
 #include "Classes/platform/FirebaseAnalyticsService.h"
-#include "engine/actions/DelayTime.h"
-#include "engine/actions/RepeatForever.h"
-#include "engine/actions/ScaleTo.h"
-#include "engine/actions/Sequence.h"
 #include "engine/base/Random.h"
 #include "engine/base/RefPtr.h"
+#include "engine/base/Timing.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Armature.h"
 #include "engine/scene/ArmatureDataManager.h"
@@ -26,17 +23,24 @@ namespace {
 
 constexpr const char* kCountdownKey = "onCountingDown";
 constexpr const char* kVideoPollKey = "updateVideoCallback";
-// Thresholds are met within a microsecond, as the engine compares durations.
-constexpr double kEpsilon = 1e-6;
 
 // Remaining-time thresholds of the plain ticks, by the ticks left before the
-// tick; the last mark (1 left) goes at 0.75 s with its own sound.
+// tick; the last mark (1 left) goes at 0.75 s with its own sound. Each is met
+// within the engine's time tolerance, as it compares durations.
 struct TickRule {
     int ticksLeft;
     double below;
 };
 constexpr TickRule kTickRules[] = {{6, 5.75}, {5, 4.75}, {4, 3.75}, {3, 2.75}, {2, 1.75}};
 constexpr double kLastTickBelow = 0.75;
+
+// Width of the title with its heart at most.
+constexpr float kTitleRoom = 400.0f;
+// Room a button's text leaves free (half on each side).
+constexpr float kButtonMargin = 70.0f;
+// The pointing arrow's tip is at 85 % of its button's width: a centred text
+// within this share of the width stays clear of it.
+constexpr float kArrowFreeShare = 0.7f;
 
 std::string intText(int value) {
     char buffer[16];
@@ -47,13 +51,7 @@ std::string intText(int value) {
 }  // namespace
 
 GameReliveDialog* GameReliveDialog::create() {
-    auto* dialog = new GameReliveDialog();
-    if (!dialog->init()) {
-        delete dialog;
-        return nullptr;
-    }
-    dialog->autorelease();
-    return dialog;
+    return engine::Factory::create<GameReliveDialog>();
 }
 
 void GameReliveDialog::onExit() {
@@ -70,8 +68,8 @@ bool GameReliveDialog::isWaitingForVideo() const {
 }
 
 void GameReliveDialog::initView(bool free) {
-    engine::Director* director = engine::Director::getInstance();
-    if (engine::Scene* scene = director->getRunningScene()) scene->removeChildByName("mBgLayer");
+    if (engine::Scene* scene = engine::Director::getInstance()->getRunningScene())
+        scene->removeChildByName("mBgLayer");
 
     GameData* data = GameData::getInstance();
     if (const SongModel* song = data->getSongByID(data->getCurSong())) songName_ = song->getSongName();
@@ -80,15 +78,10 @@ void GameReliveDialog::initView(bool free) {
     // The game below gets no touch while the dialog is up.
     ozk_SwallowAllTouches(this);
 
-    const engine::Size win = director->getWinSize();
+    const engine::Size win = ozk_WinSize();
     const engine::Vec2 centre(win.width * 0.5f, win.height * 0.5f);
 
-    if (engine::Scale9Sprite* dim = engine::Scale9Sprite::create("mask9.png")) {
-        dim->setInsets(2, 2, 2, 2);
-        dim->setContentSize(win);
-        dim->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-        dim->setPosition(centre);
-        dim->setOpacity(178);
+    if (engine::Scale9Sprite* dim = ozk_CreateWindowMask(178)) {
         dim->setName("topPNG");
         addChild(dim);
     }
@@ -105,6 +98,9 @@ void GameReliveDialog::initView(bool free) {
             MultiLangLabelTTF::create("not_giveup", 61, engine::Color3B(161, 185, 245))) {
         title->setPosition(titlePos);
         panel->addChild(title);
+        // Title and heart keep to the middle of the screen, clear of the
+        // play screen's hearts at the right.
+        ozk_FitWidth(title, kTitleRoom - 10 - titlePicture->getContentSize().width);
         alignCenterOnlyPosX(panel, title, titlePicture, 10);
     }
 
@@ -135,6 +131,7 @@ void GameReliveDialog::initView(bool free) {
                 label->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
                 label->setPosition(perVec(0.5f, 0.5f, button));
                 button->addChild(label);
+                ozk_FitWidth(label, button->getContentSize().width * kArrowFreeShare);
             }
             data->addJianTouAnimation(button);
         }
@@ -146,15 +143,15 @@ void GameReliveDialog::initView(bool free) {
             button->setName("videoBtn");
             button->setPosition(engine::Vec2(centre.x, 260));
             button->setScale(0);
-            button->runAction(engine::RepeatForever::create(engine::Sequence::create(
-                engine::ScaleTo::create(0.3f, 1.025f), engine::ScaleTo::create(0.3f, 1.0f),
-                engine::ScaleTo::create(0.3f, 0.975f), engine::ScaleTo::create(0.3f, 1.0f))));
+            button->runAction(ozk_PulseForeverAction(0.3f));
             addChild(button);
             engine::Sprite* icon = ozk_CreateSprite("fuhuo/fh_bt_1_2.png");
             button->addChild(icon);
             if (MultiLangLabelTTF* label =
                     MultiLangLabelTTF::create("Free_revival", 52, engine::Color3B::WHITE)) {
                 button->addChild(label);
+                ozk_FitWidth(label, button->getContentSize().width - kButtonMargin - 15 -
+                                        icon->getContentSize().width);
                 alignCenterPosX(button, icon, label, 15);
             }
         }
@@ -164,10 +161,7 @@ void GameReliveDialog::initView(bool free) {
         if (decline) {
             decline->setName("noBtn");
             decline->setPosition(engine::Vec2(centre.x, 260 - 110));
-            decline->setScale(0);
-            decline->runAction(engine::Sequence::create(
-                engine::DelayTime::create(1.5f), engine::ScaleTo::create(0.2f, 1.2f),
-                engine::ScaleTo::create(0.1f, 0.9f), engine::ScaleTo::create(0.1f, 1.0f)));
+            ozk_PopInAfter(decline, 1.5f);
             addChild(decline);
             const engine::Vec2 middle = perVec(0.5f, 0.5f, decline);
             if (MultiLangLabelTTF* label =
@@ -175,6 +169,7 @@ void GameReliveDialog::initView(bool free) {
                 label->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
                 label->setPosition(middle);
                 decline->addChild(label);
+                ozk_FitWidth(label, decline->getContentSize().width);
             }
             engine::Sprite* underline = ozk_CreateSprite("fuhuo/fh_bg_2.png");
             underline->setPosition(middle - engine::Vec2(0, 28));
@@ -200,20 +195,20 @@ void GameReliveDialog::onCountingDown(float dt) {
     }
 
     for (const TickRule& rule : kTickRules) {
-        if (ticksLeft_ == rule.ticksLeft && remainingTime_ < rule.below + kEpsilon) {
+        if (ticksLeft_ == rule.ticksLeft && remainingTime_ < rule.below + engine::kTimeTolerance) {
             GameData::getInstance()->playEffect("mp3/daojishi1.mp3");
             const int old = ticksLeft_--;
             addTimeArmature(getChildByTag(kTickTagBase - 1 + old));
             break;
         }
     }
-    if (ticksLeft_ == 1 && remainingTime_ < kLastTickBelow + kEpsilon) {
+    if (ticksLeft_ == 1 && remainingTime_ < kLastTickBelow + engine::kTimeTolerance) {
         GameData::getInstance()->playEffect("mp3/daojishi5.mp3");
         ticksLeft_ = 0;
         addTimeArmature(getChildByTag(kTickTagBase));
     }
 
-    if (remainingTime_ <= kEpsilon) {
+    if (remainingTime_ <= engine::kTimeTolerance) {
         if (auto* bar = dynamic_cast<ozkUIProgressBar*>(getChildByName("mCounterProgress")))
             bar->setPercentage(0);
         stopCountdown();

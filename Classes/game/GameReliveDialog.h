@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/base/Factory.h"
 #include "engine/scene/Node.h"
 
 class GameReliveDialog : public engine::Node {
@@ -62,6 +63,7 @@ public:
     void onExit() override;
 
 protected:
+    friend class engine::Factory;
     GameReliveDialog() = default;
 
 private:

@@ -1,7 +1,6 @@
 #include "Classes/game/HomeLayer.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "Classes/calibration/SensitivityDialog.h"
 #include "Classes/data/BlockAttribute.h"
@@ -32,8 +31,6 @@
 #include "engine/actions/Sequence.h"
 #include "engine/actions/Spawn.h"
 #include "engine/assets/FileUtils.h"
-#include "engine/assets/SpriteFrame.h"
-#include "engine/assets/SpriteFrameCache.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
@@ -64,24 +61,14 @@ const char* const kFullHeart = "rhymblast2/yxy_ic_1_2.png";
 const char* const kEmptyHeart = "rhymblast2/yxy_ic_1.png";
 // Judgement armature names by grade (perfect, great, miss, perfect+).
 const char* const kGradeNames[] = {"perfect", "great", "miss", "perfect+"};
+// The combo labels and backdrops by tier.
+const char* const kComboLabels[] = {"mCoutShow0", "mCoutShow10", "mCoutShow25"};
+const char* const kComboBackdrops[] = {"mCoutShowSp0", "mCoutShowSp10", "mCoutShowSp25"};
 // One step of the combo label and backdrop animations.
 constexpr float kComboStep = 0.22727f;
 
-Size winSize() {
-    return engine::Director::getInstance()->getWinSize();
-}
-
-// Of three combo tiers starting at rising counts, the name of the highest one
-// that `combo` reaches; null below the first.
-const char* comboTier(int combo, const char* const (&names)[3], const int (&from)[3]) {
-    for (int i = 2; i >= 0; --i) {
-        if (combo >= from[i]) return names[i];
-    }
-    return nullptr;
-}
-
 Vec2 winCentre() {
-    const Size win = winSize();
+    const Size win = ozk_WinSize();
     return Vec2(win.width * 0.5f, win.height * 0.5f);
 }
 
@@ -93,21 +80,9 @@ engine::AudioEngine* audio() {
     return engine::AudioEngine::getInstance();
 }
 
-// Shows `name` (a sprite frame or a picture file) on `sprite`; a picture that
-// cannot be found keeps the current one.
-void setPicture(Node* node, const std::string& name) {
-    auto* sprite = dynamic_cast<engine::Sprite*>(node);
-    if (sprite == nullptr) return;
-    engine::SpriteFrame* frame = ozk_CreateSprite(name)->getSpriteFrame();
-    if (frame != nullptr) sprite->setSpriteFrame(frame);
-}
-
 // A nine-slice sprite of a frame or a picture file with `inset` on every side.
 engine::Scale9Sprite* createNineSlice(const std::string& name, float inset) {
-    engine::Scale9Sprite* sprite =
-        engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(name) != nullptr
-            ? engine::Scale9Sprite::createWithSpriteFrameName(name)
-            : engine::Scale9Sprite::create(name);
+    engine::Scale9Sprite* sprite = ozk_CreateFrameOrFile<engine::Scale9Sprite>(name);
     if (sprite != nullptr) sprite->setInsets(inset, inset, inset, inset);
     return sprite;
 }
@@ -125,12 +100,10 @@ Vec2 contentCentre(const Node* node) {
     return Vec2(size.width * 0.5f, size.height * 0.5f);
 }
 
-// Scale 0, then 1.1 in 0.1 s, then 1.0 in 0.1 s.
-void popIn(Node* node) {
-    if (node == nullptr) return;
-    node->setScale(0.0f);
-    node->runAction(
-        engine::Sequence::create(engine::ScaleTo::create(0.1f, 1.1f), engine::ScaleTo::create(0.1f, 1.0f)));
+// Closes the pause panel, which lives on the running scene.
+void removePausePanel() {
+    if (engine::Scene* scene = engine::Director::getInstance()->getRunningScene())
+        scene->removeChildByName("mBgLayer");
 }
 
 // A screen flash: fade in, wait and fade out, 0.1 s each.
@@ -140,19 +113,10 @@ void flash(Node* node) {
                                              engine::FadeOut::create(0.1f)));
 }
 
-// A button whose callback removes the button itself (or its panel) stays
-// alive until the end of the frame, so the callback never runs inside a
-// destroyed object.
-void holdUntilFrameEnd(engine::Ref* ref) {
-    if (ref == nullptr) return;
-    ref->retain();
-    ref->autorelease();
-}
-
 // A sprite stretched over the whole window, centred, transparent.
 engine::Sprite* createWindowFlash(const std::string& picture) {
     engine::Sprite* sprite = ozk_CreateSprite(picture);
-    const Size win = winSize();
+    const Size win = ozk_WinSize();
     const Size size = sprite->getContentSize();
     if (size.width > 0.0f && size.height > 0.0f)
         sprite->setScale(win.width / size.width, win.height / size.height);
@@ -161,22 +125,18 @@ engine::Sprite* createWindowFlash(const std::string& picture) {
     return sprite;
 }
 
-// The crosshair armature's drift: a random step of at most 5 points on each
-// axis that keeps it within 10 points of `rest`, every 0.5 s, for ever.
+// The crosshair armature's drift: a random step on each axis that keeps it
+// near `rest`, for ever.
 void wobble(Node* node, const Vec2& rest) {
     engine::Random* random = engine::Random::getInstance();
-    const Vec2 at = node->getPosition();
-    auto pick = [random](float from, float centre) {
-        for (int tries = 0; tries < 10; ++tries) {
-            const float d = static_cast<float>(random->real(-5.0, 5.0));
-            if (std::fabs(from + d - centre) <= 10.0f) return d;
-        }
-        return centre - from;
+    auto draw = [random] {
+        return static_cast<float>(random->real(-PlayRules::kWobbleStep, PlayRules::kWobbleStep));
     };
-    const float dx = pick(at.x, rest.x);
-    const float dy = pick(at.y, rest.y);
+    const Vec2 at = node->getPosition();
+    const float dx = PlayRules::wobbleStep(at.x, rest.x, draw);
+    const float dy = PlayRules::wobbleStep(at.y, rest.y, draw);
     node->runAction(
-        engine::Sequence::create(engine::MoveBy::create(0.5f, Vec2(dx, dy)),
+        engine::Sequence::create(engine::MoveBy::create(PlayRules::kWobbleSeconds, Vec2(dx, dy)),
                                  engine::CallFuncN::create([rest](Node* n) { wobble(n, rest); })));
 }
 
@@ -196,13 +156,7 @@ HomeLayer::~HomeLayer() {
 }
 
 HomeLayer* HomeLayer::create() {
-    auto* layer = new HomeLayer();
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return engine::Factory::create<HomeLayer>();
 }
 
 bool HomeLayer::init() {
@@ -223,8 +177,8 @@ void HomeLayer::onExit() {
 }
 
 std::array<int, 8> HomeLayer::getResults() const {
-    return {processedCount_, chartLength_,      stars_,        diamonds_,
-            score_,          perfectPlusCount_, perfectCount_, greatCount_};
+    return {processedCount_, chartLength_,       stars_,         diamonds_,
+            tally_.score,    tally_.perfectPlus, tally_.perfect, tally_.great};
 }
 
 // ---------------------------------------------------------------------------
@@ -232,13 +186,40 @@ std::array<int, 8> HomeLayer::getResults() const {
 
 void HomeLayer::initView() {
     GameData* data = GameData::getInstance();
-    const Size win = winSize();
+    addBackdrop();
+    readRunFlags();
+    addBackButton();
+    addTouchListener();
+    const int hp = readSong();
 
-    // 1. Black backdrop and the loading cover.
-    if (engine::Scale9Sprite* black = createNineSlice("mask9.png", 2.0f)) {
-        black->setContentSize(win);
-        black->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
-        black->setPosition(winCentre());
+    blockAttributes = data->getBlockAttributeMap(ozk_formatText("%d", chartId_));
+    bgIndex_ = 1;
+    addBg(0);
+
+    addGunStand();
+    addReadyButtons();
+    addStarField();
+
+    Node* moveBg = Node::create();
+    moveBg->setName("mMoveBgNode");
+    addChild(moveBg, 10);
+    addCrosshair(true);
+    addGuide();
+    addJudgementDisplays();
+
+    onInitNumber();
+    addScoredLable();
+    addLife(hp);
+    addRedLayer();
+    addGreenLayer();
+    showSong(false);
+    shakeStrength_ = 20;
+
+    scheduleGunPanel();
+}
+
+void HomeLayer::addBackdrop() {
+    if (engine::Scale9Sprite* black = ozk_CreateWindowMask(255)) {
         black->setName("mBlackBg");
         black->setGlobalZOrder(-1.0f);
         addChild(black, -100);
@@ -247,8 +228,10 @@ void HomeLayer::initView() {
     cover->setPosition(winCentre());
     addChild(cover, 10000);
     cover->runAction(engine::Sequence::create(engine::FadeOut::create(0.3f), engine::RemoveSelf::create()));
+}
 
-    // 2. Run flags.
+void HomeLayer::readRunFlags() {
+    GameData* data = GameData::getInstance();
     firstGame_ = data->getFirstGame();
     freeRevive_ = firstGame_;
     data->setIsReplayStart(false);
@@ -258,18 +241,22 @@ void HomeLayer::initView() {
     isRec_ = data->getIsRecplay();
     data->setIsRecplay(false);
     aimFactor_ = data->getMovePosSc(data->getSensitivityNum());
+}
 
-    // 3. Back button.
-    if (MySprite* back = ozk_CreateMySprite(
-            "game/wf1_bt_4_2.png", [this](MySprite* sender) { onZtCallback(sender); }, ClickEffectScale)) {
-        back->setAnchorPoint(Vec2::ANCHOR_TOP_LEFT);
-        back->setPosition(25.0f, win.height - 25.0f);
-        back->setName("mBackBtn");
-        back->setVisible(!firstGame_);
-        addChild(back, 100);
-    }
+void HomeLayer::addBackButton() {
+    MySprite* back = ozk_CreateMySprite(
+        "game/wf1_bt_4_2.png", [this](MySprite* sender) { onZtCallback(sender); }, ClickEffectScale);
+    if (back == nullptr) return;
+    const Size win = ozk_WinSize();
+    back->setAnchorPoint(Vec2::ANCHOR_TOP_LEFT);
+    back->setPosition(25.0f, win.height - 25.0f);
+    back->setName("mBackBtn");
+    back->setVisible(!firstGame_);
+    addChild(back, 100);
+}
 
-    // 4. The layer's touches: tap to start or resume, drag to aim.
+void HomeLayer::addTouchListener() {
+    // A tap starts or resumes the song, a drag aims.
     auto* listener = engine::EventListenerTouchOneByOne::create();
     listener->setSwallowTouches(true);
     listener->onTouchBegan = [this](engine::Touch* touch, engine::Event*) {
@@ -280,8 +267,10 @@ void HomeLayer::initView() {
     listener->onTouchCancelled = [](engine::Touch*, engine::Event*) {};
     engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener,
                                                                                                   this);
+}
 
-    // 5. Defaults and the song.
+int HomeLayer::readSong() {
+    GameData* data = GameData::getInstance();
     songId_ = 20000;
     mp3Id_ = 0;
     chartId_ = 0;
@@ -292,68 +281,64 @@ void HomeLayer::initView() {
     bgIndex_ = 1;
     specialGunSong_ = false;
     songName_.clear();
-    int hp = 1;
     SongModel* song = data->getSongByID(data->getCurSong());
     data->setLastSong(data->getCurSong());
     data->setCurShiTingId(-1);
+    if (song == nullptr) return 1;
 
-    // 6. What the song brings.
-    if (song != nullptr) {
-        if (data->getChickenNum() == 2) {
-            specialGunSong_ = song->getSongIsChicken();
-            if (specialGunSong_ && data->getCurGun() != 16) data->setCurGun(16);
-            if (!specialGunSong_ && data->getCurGun() == 16) data->setCurGun(13);
-        }
-        data->setCurRecStr(song->getSongRecStr());
-        mp3Id_ = song->getSongMp3Id();
-        chartId_ = song->getSongCsvId();
-        songId_ = song->getSongId();
-        songBpm = static_cast<float>(song->getSongBpm());
-        rewardType_ = song->getSongRewardType();
-        bgGroup_ = song->getSongBgNum();
-        bgCount_ = song->getSongBgCount();
-        hp = song->getSongHp();
-        songName_ = song->getSongName();
-        track_firebase_event("enter_ingame", "SONG_NAME", songName_);
+    if (data->getChickenNum() == 2) specialGunSong_ = song->getSongIsChicken();
+    const int gun = PlayRules::gunForSong(data->getChickenNum(), specialGunSong_, data->getCurGun());
+    if (gun != data->getCurGun()) data->setCurGun(gun);
+    data->setCurRecStr(song->getSongRecStr());
+    mp3Id_ = song->getSongMp3Id();
+    chartId_ = song->getSongCsvId();
+    songId_ = song->getSongId();
+    songBpm = static_cast<float>(song->getSongBpm());
+    rewardType_ = song->getSongRewardType();
+    bgGroup_ = song->getSongBgNum();
+    bgCount_ = song->getSongBgCount();
+    songName_ = song->getSongName();
+    track_firebase_event("enter_ingame", "SONG_NAME", songName_);
+    addSongBanner(*song);
+    return song->getSongHp();
+}
 
-        engine::Sprite* banner = ozk_CreateSprite("home/kszb_bg_3.png");
-        banner->setPosition(perVec(0.5f, 0.85f));
-        banner->setName("songNameDi");
-        banner->setVisible(!firstGame_);
-        addChild(banner, 1);
-        const Vec2 centre = contentCentre(banner);
-        if (MultiLangLabelTTF* name = MultiLangLabelTTF::create(songName_, 64.0f, engine::Color3B::WHITE)) {
-            name->setPosition(centre + Vec2(0.0f, -50.0f));
-            const float width = name->getContentSize().width;
-            if (width > 600.0f) name->setScale(600.0f / width);
-            banner->addChild(name);
-        }
-        engine::Sprite* tiles = ozk_CreateSprite("home/kszb_pic_1.png");
-        tiles->setAnchorPoint(Vec2::ANCHOR_MIDDLE_LEFT);
-        tiles->setPosition(centre + Vec2(50.0f, -120.0f));
-        banner->addChild(tiles);
-        if (MySelfLabelTTF* best = MySelfLabelTTF::create(ozk_formatText("%d", song->getSongBestTiles()),
-                                                          31.0f, engine::Color3B::WHITE)) {
-            best->setAnchorPoint(Vec2::ANCHOR_MIDDLE_LEFT);
-            best->setPosition(centre + Vec2(50.0f + 65.0f, -120.0f));
-            banner->addChild(best);
-        }
+void HomeLayer::addSongBanner(const SongModel& song) {
+    engine::Sprite* banner = ozk_CreateSprite("home/kszb_bg_3.png");
+    banner->setPosition(perVec(0.5f, 0.85f));
+    banner->setName("songNameDi");
+    banner->setVisible(!firstGame_);
+    addChild(banner, 1);
+    const Vec2 centre = contentCentre(banner);
+    if (MultiLangLabelTTF* name = MultiLangLabelTTF::create(songName_, 64.0f, engine::Color3B::WHITE)) {
+        name->setPosition(centre + Vec2(0.0f, -50.0f));
+        const float width = name->getContentSize().width;
+        if (width > 600.0f) name->setScale(600.0f / width);
+        banner->addChild(name);
     }
+    engine::Sprite* tiles = ozk_CreateSprite("home/kszb_pic_1.png");
+    tiles->setAnchorPoint(Vec2::ANCHOR_MIDDLE_LEFT);
+    tiles->setPosition(centre + Vec2(50.0f, -120.0f));
+    banner->addChild(tiles);
+    if (MySelfLabelTTF* best = MySelfLabelTTF::create(ozk_formatText("%d", song.getSongBestTiles()), 31.0f,
+                                                      engine::Color3B::WHITE)) {
+        best->setAnchorPoint(Vec2::ANCHOR_MIDDLE_LEFT);
+        best->setPosition(centre + Vec2(50.0f + 65.0f, -120.0f));
+        banner->addChild(best);
+    }
+}
 
-    // 7. Chart and background.
-    blockAttributes = data->getBlockAttributeMap(ozk_formatText("%d", chartId_));
-    bgIndex_ = 1;
-    addBg(0);
-
-    // 8. Gun stand.
+void HomeLayer::addGunStand() {
     engine::Sprite* stand = ozk_CreateSprite("rhymblast2/gundi.png");
     stand->setAnchorPoint(Vec2::ANCHOR_BOTTOM_RIGHT);
-    stand->setPosition(win.width, 0.0f);
+    stand->setPosition(ozk_WinSize().width, 0.0f);
     stand->setName("mGunDi");
     stand->setGlobalZOrder(-1.0f);
     addChild(stand);
+}
 
-    // 9. Ready-page buttons.
+void HomeLayer::addReadyButtons() {
+    const Size win = ozk_WinSize();
     Node* buttons = Node::create();
     buttons->setName("mBtnNode");
     addChild(buttons, 101);
@@ -390,50 +375,46 @@ void HomeLayer::initView() {
     selected->setOpacity(0);
     buttons->addChild(selected, 101);
     if (MySprite* setBtn = ozk_CreateMySprite(
-            "rhymblast2/wf1_bt_5.png",
-            [this](MySprite*) {
-                GameData::getInstance()->playEffect("mp3/btn.mp3");
-                engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-                if (scene == nullptr || scene->getChildByName("mSensitivityLayer") != nullptr) return;
-                SensitivityDialog* dialog = SensitivityDialog::create();
-                if (dialog == nullptr) return;
-                // The dialog lives on the scene, so it keeps the layer alive.
-                engine::RefPtr<HomeLayer> self(this);
-                dialog->setFinishCallback([self](SensitivityDialog*) {
-                    GameData* gd = GameData::getInstance();
-                    self->aimFactor_ = gd->getMovePosSc(gd->getSensitivityNum());
-                });
-                dialog->setName("mSensitivityLayer");
-                scene->addChild(dialog, 1100);
-            },
-            ClickEffectScale)) {
+            "rhymblast2/wf1_bt_5.png", [this](MySprite*) { openSensitivityDialog(); }, ClickEffectScale)) {
         setBtn->setAnchorPoint(Vec2::ANCHOR_TOP_RIGHT);
         setBtn->setPosition(win.width - 25.0f, win.height - 25.0f);
         setBtn->setName("mSetBtn");
         setBtn->setVisible(!firstGame_);
         buttons->addChild(setBtn, 101);
     }
+}
 
-    // 10. Star field.
-    if (!lowMemory()) {
-        if (engine::ParticleSystem* stars = engine::ParticleSystem::create("rhymblast2/wf_xing.plist")) {
-            stars->setPosition(winCentre());
-            addChild(stars);
-        }
+void HomeLayer::openSensitivityDialog() {
+    GameData::getInstance()->playEffect("mp3/btn.mp3");
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    if (scene == nullptr || scene->getChildByName("mSensitivityLayer") != nullptr) return;
+    SensitivityDialog* dialog = SensitivityDialog::create();
+    if (dialog == nullptr) return;
+    // The dialog lives on the scene and may outlive the layer; the new aim
+    // factor is only a number, so no screen is touched.
+    engine::RefPtr<HomeLayer> self(this);
+    dialog->setFinishCallback([self](SensitivityDialog*) {
+        GameData* gd = GameData::getInstance();
+        self->aimFactor_ = gd->getMovePosSc(gd->getSensitivityNum());
+    });
+    dialog->setName("mSensitivityLayer");
+    scene->addChild(dialog, 1100);
+}
+
+void HomeLayer::addStarField() {
+    if (lowMemory()) return;
+    if (engine::ParticleSystem* stars = engine::ParticleSystem::create("rhymblast2/wf_xing.plist")) {
+        stars->setPosition(winCentre());
+        addChild(stars);
     }
+}
 
-    // 11. Block parent, crosshair, guide.
-    Node* moveBg = Node::create();
-    moveBg->setName("mMoveBgNode");
-    addChild(moveBg, 10);
-    addCrosshair(true);
-    addGuide();
-
-    // 12. Judgement words and combo displays.
+void HomeLayer::addJudgementDisplays() {
     addBlockArmature("game/lj_miss_1.ExportJson", "lj_miss_1", "miss");
     addBlockArmature("game/lj_good_1.ExportJson", "lj_good_1", "great");
     addBlockArmature("game/lj_Perfect_1.ExportJson", "lj_Perfect_1", "perfect");
     addBlockArmature("game/lj_Perfectjia_1.ExportJson", "lj_Perfectjia_1", "perfect+");
+    const Size win = ozk_WinSize();
     const Vec2 comboPos(0.5f * win.width, win.height - 380.0f);
     const char* const comboTiers[] = {"0", "10", "25"};
     const char* const comboFonts[] = {"game/wffs_t_3.fnt", "game/wffs_t_2.fnt", "game/wffs_t_4.fnt"};
@@ -441,42 +422,32 @@ void HomeLayer::initView() {
         engine::LabelBMFont* label = engine::LabelBMFont::create("", comboFonts[i]);
         label->setPosition(comboPos);
         label->setOpacity(0);
-        label->setName(std::string("mCoutShow") + comboTiers[i]);
+        label->setName(kComboLabels[i]);
         addChild(label, 100);
         engine::Sprite* backdrop = ozk_CreateSprite(std::string("game/CoutShow") + comboTiers[i] + ".png");
         backdrop->setPosition(comboPos);
         backdrop->setOpacity(0);
-        backdrop->setName(std::string("mCoutShowSp") + comboTiers[i]);
+        backdrop->setName(kComboBackdrops[i]);
         addChild(backdrop, 99);
     }
+}
 
-    // 13. Counters, progress, hearts, flashes, the silent music.
-    onInitNumber();
-    addScoredLable();
-    addLife(hp);
-    addRedLayer();
-    addGreenLayer();
-    showSong(false);
-    shakeStrength_ = 20;
-
-    // 14. The gun panel comes up by itself on every third ready page.
-    data->setCurGameNum(data->getCurGameNum() + 1);
+void HomeLayer::scheduleGunPanel() {
+    // The gun panel comes up by itself on every third ready page.
+    GameData* data = GameData::getInstance();
+    data->addCurGameNum();
     if (!firstGame_ && data->getShowGunLayer()) {
         scheduleOnce([this](float dt) { addGunLayer(dt); }, 0.05f, "addGunLayer");
         data->setShowGunLayer(false);
-    } else if (data->getCurGameNum() >= 3) {
+    } else if (data->getCurGameNum() >= PlayRules::kGunPanelEvery) {
         scheduleOnce([this](float dt) { addGunLayer(dt); }, 0.05f, "addGunLayer");
     }
 }
 
 void HomeLayer::onInitNumber() {
-    mCurTime = kStartTime;
+    mCurTime = PlayRules::kStartTime;
     nextBlockIndex = 0;
-    score_ = 0;
-    combo_ = 0;
-    perfectPlusCount_ = 0;
-    perfectCount_ = 0;
-    greatCount_ = 0;
+    tally_ = PlayRules::Tally();
     processedCount_ = 0;
     stars_ = 0;
     diamonds_ = 0;
@@ -485,12 +456,12 @@ void HomeLayer::onInitNumber() {
     comboGlow_ = false;
     isGameEnded = false;
     isMusicStarted = false;
-    progressSpan_ = 100.0f;
+    progressSpan_ = PlayRules::kProgressSpan;
     chartLength_ = static_cast<int>(blockAttributes.size());
 }
 
 void HomeLayer::addGuide() {
-    const Size win = winSize();
+    const Size win = ozk_WinSize();
     engine::Scale9Sprite* guide = createNineSlice("guide/yd_bg_1.png", 1.0f);
     if (guide == nullptr) return;
     guide->setContentSize(win);
@@ -511,8 +482,8 @@ void HomeLayer::addGuide() {
     hand->setName("mGuideShou");
     guide->addChild(hand, 11);
     std::vector<engine::FiniteTimeAction*> swipe;
-    for (float dx : {20.0f, 30.0f, 60.0f, -60.0f, -30.0f, -40.0f, -30.0f, -60.0f, 60.0f, 30.0f, 20.0f}) {
-        swipe.push_back(engine::MoveBy::create(dx == -40.0f ? 0.3f : 0.15f, Vec2(dx, 0.0f)));
+    for (const PlayRules::Swipe& move : PlayRules::guideSwipe()) {
+        swipe.push_back(engine::MoveBy::create(move.seconds, Vec2(move.dx, 0.0f)));
     }
     hand->runAction(engine::RepeatForever::create(engine::Sequence::create(swipe)));
 
@@ -525,10 +496,9 @@ void HomeLayer::addGuide() {
 }
 
 void HomeLayer::addBg(int kind) {
-    const Size win = winSize();
-    const std::string picture =
-        "rhymblast2/wf1_bg_" + std::to_string(bgGroup_) + "_" + std::to_string(bgIndex_) + ".jpg";
-    if (kind == 0) bgIndex_ = bgIndex_ < bgCount_ ? bgIndex_ + 1 : 1;
+    const Size win = ozk_WinSize();
+    const std::string picture = PlayRules::backgroundPicture(bgGroup_, bgIndex_);
+    if (kind == 0) bgIndex_ = PlayRules::nextBackgroundIndex(bgIndex_, bgCount_);
 
     Node* old = getChildByName("mBg");
     if (old == nullptr) {
@@ -555,16 +525,14 @@ void HomeLayer::addBg(int kind) {
         engine::RemoveSelf::create()));
 
     Node* bg = nullptr;
-    if (kind == 1) {
-        if (engine::Scale9Sprite* dark = createNineSlice("mask9.png", 2.0f)) {
-            dark->setContentSize(win);
-            bg = dark;
-        }
-    }
+    if (kind == 1) bg = ozk_CreateWindowMask(0);
     if (bg == nullptr) bg = ozk_CreateSprite(picture);
     bg->setAnchorPoint(Vec2::ANCHOR_MIDDLE_BOTTOM);
     bg->setPosition(perVec(0.5f, 0.0f));
     bg->setOpacity(0);
+    // Drawn at the first background's depth (global z -1): over the black
+    // backdrop, under the gun stand.
+    bg->setGlobalZOrder(-1.0f);
     old->setName("");
     bg->setName("mBg");
     addChild(bg, -1);
@@ -585,7 +553,7 @@ void HomeLayer::addGunLayer(float /*dt*/) {
     picker->setUserGunCallback([this](engine::Ref*) {
         if (GameData::getInstance()->getCurGun() != shownGunId_) addCrosshair(false);
     });
-    picker->setCurGunHeight(-1.2f * winSize().height);
+    picker->setCurGunHeight(-1.2f * ozk_WinSize().height);
     panel->addChild(picker);
     picker->addGunNode(true);
     addPanelCloseButton(panel);
@@ -598,7 +566,7 @@ void HomeLayer::addSkinLayer(float /*dt*/) {
     SkinNodeDialog* picker = SkinNodeDialog::create();
     picker->setName("mSkinNode");
     picker->setUserSkinCallback([](engine::Ref*) {});
-    picker->setCurSkinHeight(-1.2f * winSize().height);
+    picker->setCurSkinHeight(-1.2f * ozk_WinSize().height);
     panel->addChild(picker);
     picker->addSkinNode();
     addPanelCloseButton(panel);
@@ -619,7 +587,7 @@ Node* HomeLayer::openPickerPanel(const char* panelName, const char* buttonName) 
 
     Node* panel = Node::create();
     panel->setName(panelName);
-    panel->setContentSize(Size(winSize().width, 0.0f));
+    panel->setContentSize(Size(ozk_WinSize().width, 0.0f));
     panel->setAnchorPoint(Vec2::ANCHOR_MIDDLE_BOTTOM);
     panel->setPosition(winCentre());
     addChild(panel, 200);
@@ -631,7 +599,7 @@ void HomeLayer::addPanelCloseButton(Node* panel) {
         "home/kszb_bt_8.png", [this](MySprite* sender) { closePanel(sender); }, ClickEffectScale);
     if (close == nullptr) return;
     close->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
-    close->setPosition(0.0f, -0.2f * winSize().height + 62.0f);
+    close->setPosition(0.0f, -0.2f * ozk_WinSize().height + 62.0f);
     close->setName("mCloseBtn");
     close->setScale(0.0f);
     close->runAction(engine::Sequence::create(engine::DelayTime::create(0.1f),
@@ -639,8 +607,7 @@ void HomeLayer::addPanelCloseButton(Node* panel) {
     panel->addChild(close, -1);
 }
 
-void HomeLayer::closePanel(engine::Ref* sender) {
-    holdUntilFrameEnd(sender);
+void HomeLayer::closePanel(engine::Ref* /*sender*/) {
     GameData::getInstance()->playEffect("mp3/btn.mp3");
     if (Node* guide = getChildByName("mGuideBg")) guide->setVisible(true);
     DetermineDialog();
@@ -680,7 +647,7 @@ void HomeLayer::onStartGame(engine::Ref* /*sender*/) {
         track_firebase_event_list(
             "click_ingame_taptoplay", "SONG_NAME;is_replay;is_rec",
             songName_ + ";" + (isReplay_ ? "true" : "false") + ";" + (isRec_ ? "true" : "false"));
-        data->setUserStartGameNum(starts + 1);
+        data->addUserStartGameNum();
         audio()->setEffectsVolume(data->getGunMusicVolume());
         isReadyPage = false;
         isPaused = false;
@@ -711,20 +678,37 @@ void HomeLayer::onZtCallback(engine::Ref* /*sender*/) {
     if (isGameEnded) return;
     GameData* data = GameData::getInstance();
     if (Node* back = getChildByName("mBackBtn")) back->setVisible(false);
+    // The panel's title stands where the ready page's song banner is.
+    if (Node* banner = getChildByName("songNameDi")) banner->setVisible(false);
     if (auto* gun = dynamic_cast<engine::Model3D*>(getChildByName("mGun3D"))) gun->setForce2DQueue(false);
     data->playEffect("mp3/btn.mp3");
     if (!isPaused) onStopGame(nullptr);
 
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
     if (scene == nullptr || scene->getChildByName("mBgLayer") != nullptr) return;
+    addPausePanel(scene);
+}
+
+void HomeLayer::addPausePanel(engine::Scene* scene) {
     engine::Scale9Sprite* panel = create_9scale_mask(nullptr);
     if (panel == nullptr) return;
     panel->setName("mBgLayer");
     scene->addChild(panel, 1000);
     ozk_SwallowAllTouches(panel);
 
-    // The panel lives on the scene, so its buttons keep the layer alive.
+    // The panel lives on the scene and may outlive the layer: its buttons
+    // keep the layer alive, and once the layer has left the stage they only
+    // close the panel.
     engine::RefPtr<HomeLayer> self(this);
+    auto onPanel = [self](void (HomeLayer::*action)(engine::Ref*)) {
+        return [self, action](MySprite* sender) {
+            if (self->isRunning()) {
+                (self.get()->*action)(sender);
+            } else {
+                removePausePanel();
+            }
+        };
+    };
     const Size size = panel->getContentSize();
     const Vec2 centre(size.width * 0.5f, size.height * 0.5f);
 
@@ -737,12 +721,11 @@ void HomeLayer::onZtCallback(engine::Ref* /*sender*/) {
     picture->setPosition(perVec(0.5f, 0.8f, panel));
     panel->addChild(picture);
     if (title != nullptr) alignCenterOnlyPosX(panel, title, picture, 10.0f);
-    popIn(title);
-    popIn(picture);
+    ozk_PopIn(title);
+    ozk_PopIn(picture);
 
-    if (MySprite* carryOn = ozk_CreateMySprite(
-            "game/zt_bt_1.png", [self](MySprite* sender) { self->onJixuCallback(sender); },
-            ClickEffectScale)) {
+    if (MySprite* carryOn =
+            ozk_CreateMySprite("game/zt_bt_1.png", onPanel(&HomeLayer::onJixuCallback), ClickEffectScale)) {
         carryOn->setPosition(centre);
         const Vec2 mid = contentCentre(carryOn);
         if (MultiLangLabelTTF* shade =
@@ -755,11 +738,10 @@ void HomeLayer::onZtCallback(engine::Ref* /*sender*/) {
             carryOn->addChild(text, 1);
         }
         panel->addChild(carryOn);
-        popIn(carryOn);
+        ozk_PopIn(carryOn);
     }
-    if (MySprite* carryOn2 = ozk_CreateMySprite(
-            "fuhuo/fh_bt_1.png", [self](MySprite* sender) { self->onJixuCallback(sender); },
-            ClickEffectScale)) {
+    if (MySprite* carryOn2 =
+            ozk_CreateMySprite("fuhuo/fh_bt_1.png", onPanel(&HomeLayer::onJixuCallback), ClickEffectScale)) {
         carryOn2->setPosition(centre.x, 260.0f);
         if (MultiLangLabelTTF* text =
                 MultiLangLabelTTF::create("carry_On", 40.0f, engine::Color3B(238, 255, 254))) {
@@ -767,11 +749,10 @@ void HomeLayer::onZtCallback(engine::Ref* /*sender*/) {
             carryOn2->addChild(text);
         }
         panel->addChild(carryOn2);
-        popIn(carryOn2);
+        ozk_PopIn(carryOn2);
     }
-    if (MySprite* quit = ozk_CreateMySprite(
-            "rhymblast2/wf1_bt_4.png", [self](MySprite* sender) { self->onBackCallback(sender); },
-            ClickEffectScale)) {
+    if (MySprite* quit = ozk_CreateMySprite("rhymblast2/wf1_bt_4.png", onPanel(&HomeLayer::onBackCallback),
+                                            ClickEffectScale)) {
         quit->setAnchorPoint(Vec2::ANCHOR_TOP_LEFT);
         quit->setPosition(25.0f, size.height - 25.0f);
         quit->setName("mQuitBtn");
@@ -779,19 +760,16 @@ void HomeLayer::onZtCallback(engine::Ref* /*sender*/) {
     }
 }
 
-void HomeLayer::onJixuCallback(engine::Ref* sender) {
-    holdUntilFrameEnd(sender);
+void HomeLayer::onJixuCallback(engine::Ref* /*sender*/) {
     if (Node* back = getChildByName("mBackBtn")) back->setVisible(true);
+    if (Node* banner = getChildByName("songNameDi")) banner->setVisible(isReadyPage && !firstGame_);
     GameData::getInstance()->playEffect("mp3/btn.mp3");
-    if (engine::Scene* scene = engine::Director::getInstance()->getRunningScene())
-        scene->removeChildByName("mBgLayer");
+    removePausePanel();
 }
 
-void HomeLayer::onBackCallback(engine::Ref* sender) {
-    holdUntilFrameEnd(sender);
+void HomeLayer::onBackCallback(engine::Ref* /*sender*/) {
     GameData::getInstance()->playEffect("mp3/btn.mp3");
-    if (engine::Scene* scene = engine::Director::getInstance()->getRunningScene())
-        scene->removeChildByName("mBgLayer");
+    removePausePanel();
     onGameOver(0.0f);
 }
 
@@ -799,15 +777,20 @@ void HomeLayer::onGameOver(float /*dt*/) {
     audio()->setEffectsVolume(0.5f);
     isGameEnded = true;
     audio()->pauseBackgroundMusic();
-    // The advert may close after the layer has gone from the scene.
+    // The advert may close after the layer has left the stage: then there is
+    // nothing to hand over.
     engine::RefPtr<HomeLayer> self(this);
-    GameData::getInstance()->showInterstitialAd([self]() { self->GameCallBack(); }, false, "GameOver");
+    GameData::getInstance()->showInterstitialAd(
+        [self]() {
+            if (self->isRunning()) self->GameCallBack();
+        },
+        false, "GameOver");
 }
 
 void HomeLayer::GameCallBack() {
     if (overGameDone_) return;
     overGameDone_ = true;
-    const Size win = winSize();
+    const Size win = ozk_WinSize();
     setPosition(10.0f * win.width, win.height);
     setVisible(false);
     OverGameCallback callback = std::move(overGameCallback_);
@@ -825,29 +808,29 @@ void HomeLayer::addGameReliveDialog(float /*dt*/) {
     dialog->setName("mGameReliveDialog");
     addChild(dialog, 1000);
     float percent = 0.0f;
-    if (auto* bar = dynamic_cast<ozkUIProgressBar*>(getChildByName("scoredProgressBar"))) {
-        bar->setLocalZOrder(1001);
+    if (auto* bar = dynamic_cast<ozkUIProgressBar*>(getChildByName("scoredProgressBar")))
         percent = bar->getPercentage();
-    }
-    for (int i = 1; i <= 3; ++i) {
-        if (Node* star = getChildByName(ozk_formatText("mStarSp%d", i))) star->setLocalZOrder(1001);
-    }
+    setProgressZOrder(1001);
     dialog->setPercent(static_cast<int>(percent));
     dialog->initView(freeRevive_);
     freeRevive_ = false;
 }
 
-void HomeLayer::onReliveConfirmed(engine::Ref* /*sender*/) {
-    if (Node* bar = getChildByName("scoredProgressBar")) bar->setLocalZOrder(30);
+void HomeLayer::setProgressZOrder(int zOrder) {
+    if (Node* bar = getChildByName("scoredProgressBar")) bar->setLocalZOrder(zOrder);
     for (int i = 1; i <= 3; ++i) {
-        if (Node* star = getChildByName(ozk_formatText("mStarSp%d", i))) star->setLocalZOrder(30);
+        if (Node* star = getChildByName(ozk_formatText("mStarSp%d", i))) star->setLocalZOrder(zOrder);
     }
+}
+
+void HomeLayer::onReliveConfirmed(engine::Ref* /*sender*/) {
+    setProgressZOrder(30);
     audio()->setEffectsVolume(GameData::getInstance()->getGunMusicVolume());
     isGameEnded = false;
     setLife(1);
     Node* crosshair = getChildByName("mCrosshair");
     const float lineY = crosshair != nullptr ? crosshair->getPositionY() : hitLineY;
-    const float top = winSize().height;
+    const float top = ozk_WinSize().height;
     for (int j = static_cast<int>(liveBlocks.size()) - 1; j >= 0; --j) {
         BlockSprite* block = liveBlocks[j];
         if (block == nullptr) continue;
@@ -886,6 +869,12 @@ void HomeLayer::eraseLiveBlock(BlockSprite* block, int index) {
     if (it != liveBlocks.end()) liveBlocks.erase(it);
 }
 
+void HomeLayer::retireBlock(BlockSprite* block, int index, bool counts) {
+    if (counts) countProcessed();
+    eraseLiveBlock(block, index);
+    onBlocksRemoveFromParent(block);
+}
+
 void HomeLayer::countProcessed() {
     ++processedCount_;
     addScoredLable();
@@ -909,7 +898,7 @@ engine::ParticleSystem* HomeLayer::startBurst(const std::string& file, Node* par
     engine::ParticleSystem* burst = engine::ParticleSystem::create(file);
     if (burst == nullptr) return nullptr;
     parent->addChild(burst, zOrder);
-    bursts_.emplace_back(burst);
+    bursts_.push_back(engine::RefPtr<engine::ParticleSystem>(burst));
     return burst;
 }
 
@@ -920,101 +909,79 @@ void HomeLayer::addNextBlock() {
     const BlockAttribute* row = blockAttributes[i];
     GameData* data = GameData::getInstance();
 
-    const float code = row->getBlockNewLen();
-    float other = row->getBlockOther();
-    float size = code;
-    bool typed = true;
-    if (code == 5.0f) {
-        size = 5.0f;
-        typed = false;
-    } else if (code == 3.0f) {
-        other = std::max(other, 0.0f);
-        size = other + 2.0f;
-    } else if (code == 2.0f) {
-        size = 0.5f;
-    }
-
-    const float noteTime = row->getBlockNewTime();
+    const PlayRules::BlockShape shape = PlayRules::blockShape(row->getBlockNewLen(), row->getBlockOther());
     const float speed = row->getBlockSpeed();
     const std::string& sound = row->getBlockSound();
     BlockSprite* block = BlockSprite::create();
     block->setBlockStrName(sound);
-    if (size == 5.0f && !typed) block->setBlockOther(other);
-    const bool visible = typed && !sound.empty();
+    if (PlayRules::carriesOther(shape)) block->setBlockOther(shape.other);
+    const bool visible = PlayRules::isShown(shape, sound);
     block->setVisible(visible);
-    block->setPng(data->getCurSkinImage(size < 1.0f ? 2 : 1));
+    block->setPng(data->getCurSkinImage(PlayRules::isSmallBlock(shape.size) ? 2 : 1));
     block->setBlockSpeed(speed);
 
-    // Distance above the line: 300 points per half beat (times the speed)
-    // plus a fixed half step; the block covers it by the moment the clock
-    // reads the note time plus the latency offset.
-    double distance = 300.0 * (speed * (noteTime - mCurTime) / (30.0 / songBpm) + 0.5 * speed);
-    const double timeLeft = static_cast<double>(noteTime) + data->getCheckTime() - mCurTime;
-    if (timeLeft > 0.0) {
-        block->velocity = static_cast<float>(distance / timeLeft);
-    } else {
-        // Already due when spawned: it starts on the line and falls at the
-        // chart's pace (the distance shrinks by 10 x speed x BPM points a
-        // second) rather than with an infinite or upward speed.
-        distance = 0.0;
-        block->velocity = 10.0f * speed * songBpm;
-    }
-    const Size win = winSize();
-    const float x = row->getBlockPosX() * win.width;
-    const float y = static_cast<float>(distance) + hitLineY;
-    block->setPosition(x, y);
+    const PlayRules::Flight flight =
+        PlayRules::blockFlight(row->getBlockNewTime(), speed, mCurTime, songBpm, data->getCheckTime());
+    block->velocity = flight.velocity;
+    block->setPosition(row->getBlockPosX() * ozk_WinSize().width,
+                       static_cast<float>(flight.distance) + hitLineY);
     liveBlocks.push_back(block);
     const int zOrder = n - i;
     ++nextBlockIndex;
 
-    if (size > 1.0f && visible) {
-        if (!lowMemory()) {
-            if (engine::ParticleSystem* glow = startBurst(data->getCurSkinTx(3), block, 0)) {
-                glow->setPosition(contentCentre(block));
-                glow->setScale(1.4f);
-            }
-        }
-        const Size headSize = block->getContentSize();
-        const float h = 0.25f * headSize.height;
-        const std::string bodyPicture = data->getCurSkinImage(4);
-        if (other > 1.0f) {
-            const float length = (other - 1.0f) * h;
-            if (length > 0.0f) {
-                if (engine::Scale9Sprite* stretch = createNineSlice(bodyPicture, 1.0f)) {
-                    stretch->setContentSize(Size(stretch->getOriginalSize().width, length));
-                    stretch->setAnchorPoint(Vec2::ANCHOR_MIDDLE_BOTTOM);
-                    stretch->setPosition(contentCentre(block) + Vec2(0.0f, h));
-                    stretch->setName("mBlockLongShow");
-                    block->addChild(stretch, -1);
-                }
-            }
-        }
-        const std::string endPicture = data->getCurSkinImage(3);
-        for (int k = 1; k < size + 2.0f; ++k) {
-            const bool last = k + 1 >= size + 2.0f;
-            const std::string& picture = last ? endPicture : bodyPicture;
-            BlockSprite* segment = BlockSprite::create();
-            segment->setBlockStrName(sound);
-            segment->setBlockSpeed(speed);
-            segment->setBlockIsLong(true);
-            segment->setPng(picture);
-            segment->velocity = block->velocity;
-            segment->setOpacity(0);
-            const Size segmentSize = segment->getContentSize();
-            if (engine::Scale9Sprite* show = createNineSlice(picture, 1.0f)) {
-                show->setContentSize(Size(segmentSize.width, other * segmentSize.height));
-                show->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
-                show->setPosition(contentCentre(segment));
-                show->setName("mBlockLongShow");
-                segment->addChild(show, -1);
-            }
-            segment->setPosition(x,
-                                 y + other * h + (static_cast<float>(k) - 0.5f) * other * segmentSize.height);
-            addBlockToScene(segment, zOrder);
-            liveBlocks.push_back(segment);
+    if (PlayRules::isLongBlock(shape.size) && visible) addLongBlockTail(block, shape, zOrder);
+    addBlockToScene(block, zOrder);
+}
+
+void HomeLayer::addLongBlockTail(BlockSprite* head, const PlayRules::BlockShape& shape, int zOrder) {
+    GameData* data = GameData::getInstance();
+    if (!lowMemory()) {
+        if (engine::ParticleSystem* glow = startBurst(data->getCurSkinTx(3), head, 0)) {
+            glow->setPosition(contentCentre(head));
+            glow->setScale(1.4f);
         }
     }
-    addBlockToScene(block, zOrder);
+    const float other = shape.other;
+    const float h = 0.25f * head->getContentSize().height;
+    const std::string bodyPicture = data->getCurSkinImage(4);
+    if (other > 1.0f) {
+        const float length = (other - 1.0f) * h;
+        if (length > 0.0f) {
+            if (engine::Scale9Sprite* stretch = createNineSlice(bodyPicture, 1.0f)) {
+                stretch->setContentSize(Size(stretch->getOriginalSize().width, length));
+                stretch->setAnchorPoint(Vec2::ANCHOR_MIDDLE_BOTTOM);
+                stretch->setPosition(contentCentre(head) + Vec2(0.0f, h));
+                stretch->setName("mBlockLongShow");
+                head->addChild(stretch, -1);
+            }
+        }
+    }
+    // The segments form one unbroken column above the head.
+    const std::string endPicture = data->getCurSkinImage(3);
+    const Vec2 at = head->getPosition();
+    const int segments = PlayRules::segmentCount(shape.size);
+    for (int k = 1; k <= segments; ++k) {
+        const std::string& picture = PlayRules::isLastSegment(k, shape.size) ? endPicture : bodyPicture;
+        BlockSprite* segment = BlockSprite::create();
+        segment->setBlockStrName(head->getBlockStrName());
+        segment->setBlockSpeed(head->getBlockSpeed());
+        segment->setBlockIsLong(true);
+        segment->setPng(picture);
+        segment->velocity = head->velocity;
+        segment->setOpacity(0);
+        const Size segmentSize = segment->getContentSize();
+        if (engine::Scale9Sprite* show = createNineSlice(picture, 1.0f)) {
+            show->setContentSize(Size(segmentSize.width, other * segmentSize.height));
+            show->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+            show->setPosition(contentCentre(segment));
+            show->setName("mBlockLongShow");
+            segment->addChild(show, -1);
+        }
+        segment->setPosition(at.x,
+                             at.y + other * h + (static_cast<float>(k) - 0.5f) * other * segmentSize.height);
+        addBlockToScene(segment, zOrder);
+        liveBlocks.push_back(segment);
+    }
 }
 
 void HomeLayer::updateBlocks(float dt) {
@@ -1029,9 +996,8 @@ void HomeLayer::updateBlocks(float dt) {
         const float y = block->getPositionY();
         block->setPositionY(y - block->velocity * dt);
         if (crosshair == nullptr) continue;
-        const float boxHeight = 20.0f * block->getBlockSpeed();
-        if (y < crosshair->getPositionY() + 100.0f && block->isVisible() &&
-            isCollsion(block, 120.0f, boxHeight, crosshair, 120.0f, boxHeight)) {
+        if (y < crosshair->getPositionY() + PlayRules::kHitReach && block->isVisible() &&
+            PlayRules::isInHitWindow(boxCentre(block), boxCentre(crosshair), block->getBlockSpeed())) {
             engine::log("mCurTime = %f", mCurTime);
             onHit(block, crosshair, j);
         } else {
@@ -1041,14 +1007,14 @@ void HomeLayer::updateBlocks(float dt) {
 
     const int n = static_cast<int>(blockAttributes.size());
     if (nextBlockIndex < n &&
-        blockAttributes[nextBlockIndex]->getBlockNewTime() < mCurTime + kSpawnLookAhead) {
+        PlayRules::isDueForSpawn(blockAttributes[nextBlockIndex]->getBlockNewTime(), mCurTime)) {
         addNextBlock();
     }
 
     if (liveBlocks.empty() && !isGameEnded) {
         unschedule(kUpdateBlocksKey);
         isGameEnded = true;
-        scheduleOnce([this](float t) { onGameOver(t); }, 1.0f, "onGameOver");
+        scheduleOnce([this](float t) { onGameOver(t); }, PlayRules::kGameOverDelay, "onGameOver");
     }
 }
 
@@ -1061,7 +1027,8 @@ void HomeLayer::onBlocksRemoveFromParent(BlockSprite* block) {
         if (auto* glow = dynamic_cast<engine::ParticleSystem*>(child)) glow->stopSystem();
     }
     block->runAction(engine::Sequence::create(
-        engine::MoveBy::create(2.0f, Vec2(0.0f, -2.0f * block->velocity)), engine::RemoveSelf::create()));
+        engine::MoveBy::create(PlayRules::kFadeAwaySeconds, Vec2(0.0f, -2.0f * block->velocity)),
+        engine::RemoveSelf::create()));
 }
 
 void HomeLayer::onPlaySongMusic() {
@@ -1165,11 +1132,7 @@ void HomeLayer::setTurn(Node* node) {
 
 bool HomeLayer::isCollsion(Node* a, float aw, float ah, Node* b, float bw, float bh) const {
     if (a == nullptr || b == nullptr) return false;
-    const Vec2 ca = boxCentre(a);
-    const Vec2 cb = boxCentre(b);
-    const engine::Rect boxA(ca.x - aw * 0.5f, ca.y - ah * 0.5f, aw, ah);
-    const engine::Rect boxB(cb.x - bw * 0.5f, cb.y - bh * 0.5f, bw, bh);
-    return boxA.intersectsRect(boxB);
+    return PlayRules::boxesOverlap(boxCentre(a), aw, ah, boxCentre(b), bw, bh);
 }
 
 void HomeLayer::onHit(BlockSprite* block, Node* crosshair, int index) {
@@ -1178,40 +1141,25 @@ void HomeLayer::onHit(BlockSprite* block, Node* crosshair, int index) {
 
     // 1. The grade, by how close the block passed the crosshair.
     if (!segment) {
-        const float boxHeight = 20.0f * block->getBlockSpeed();
-        if (isCollsion(block, 72.0f, boxHeight, crosshair, 72.0f, boxHeight)) {
-            ++combo_;
-            score_ += 2 * std::min(combo_, 20) + 8;
-            ++perfectPlusCount_;
-            onBlockArmature(kGradePerfectPlus);
-        } else if (isCollsion(block, 96.0f, boxHeight, crosshair, 96.0f, boxHeight)) {
-            ++combo_;
-            score_ += 2 * std::min(combo_, 20) + 6;
-            ++perfectCount_;
-            onBlockArmature(kGradePerfect);
-        } else {
-            score_ += 5;
-            ++greatCount_;
-            combo_ = 0;
-            onBlockArmature(kGradeGreat);
-        }
+        const PlayRules::Grade grade =
+            PlayRules::gradeHit(boxCentre(block), boxCentre(crosshair), block->getBlockSpeed());
+        tally_ = PlayRules::afterGrade(tally_, grade);
+        onBlockArmature(grade);
     }
 
     // 2. Combo feedback.
-    if (shakeStrength_ >= 1) shakeStrength_ = 0;
-    if (combo_ >= 10) {
-        shakeStrength_ = 5;
+    const int combo = tally_.combo;
+    shakeStrength_ = PlayRules::shakeStrength(combo);
+    if (combo >= PlayRules::kComboGlow) {
         comboGlow_ = true;
         addGreenLayer();
-        if (combo_ >= 25) {
-            shakeStrength_ = 10;
-            showAniLine(getChildByName("game_fgxian"),
-                        combo_ <= 49 ? "game/aniLine2.png" : "game/aniLine1.png", Vec2::ZERO);
-            onBgAction();
-        }
     }
-    showParticleSystemQuad(combo_ >= 50);
-    if (combo_ >= 10) FunctionLibrary::getInstance()->doShake(shakeStrength_);
+    if (combo >= PlayRules::kComboSweep) {
+        showAniLine(getChildByName("game_fgxian"), PlayRules::sweepPicture(combo), Vec2::ZERO);
+        onBgAction();
+    }
+    showParticleSystemQuad(combo >= PlayRules::kComboBlaze);
+    if (combo >= PlayRules::kComboGlow) FunctionLibrary::getInstance()->doShake(shakeStrength_);
 
     // 3. The shot.
     onGunArmature();
@@ -1235,42 +1183,36 @@ void HomeLayer::onHit(BlockSprite* block, Node* crosshair, int index) {
     }
 
     // 6, 7. Progress, and the block leaves.
-    if (!segment) countProcessed();
-    eraseLiveBlock(block, index);
-    onBlocksRemoveFromParent(block);
+    retireBlock(block, index, !segment);
 }
 
 void HomeLayer::onNoHit(BlockSprite* block, Node* crosshair, int index, float y) {
-    const float lineY = crosshair->getPositionY();
+    const bool crossed = PlayRules::hasCrossedLine(y, crosshair->getPositionY());
     const bool segment = block->getBlockIsLong();
 
     if (!block->isVisible()) {
         // A cue: it acts once it has crossed the line.
-        if (lineY > y) {
+        if (crossed) {
             if (block->getBlockOther() != -1.0f) addBg(static_cast<int>(block->getBlockOther()));
-            countProcessed();
-            eraseLiveBlock(block, index);
-            onBlocksRemoveFromParent(block);
+            retireBlock(block, index, true);
         }
         return;
     }
 
-    if (y < -(winSize().height + block->getBlockHeight())) {
-        if (!segment) countProcessed();
-        eraseLiveBlock(block, index);
-        onBlocksRemoveFromParent(block);
+    if (PlayRules::isBelowScreen(y, ozk_WinSize().height, block->getBlockHeight())) {
+        retireBlock(block, index, !segment);
         return;
     }
-    if (!(lineY > y)) return;  // still above the line
+    if (!crossed) return;  // still above the line
 
     // Crossed the line unhit.
     if (!segment) {
-        onBlockArmature(kGradeMiss);
+        onBlockArmature(PlayRules::kGradeMiss);
         if (!godMode_) {
             addRedLayer();
             setLife(-1);
             godMode_ = true;
-            scheduleOnce([this](float t) { updateGodMode(t); }, 2.0f, "updateGodMode");
+            scheduleOnce([this](float t) { updateGodMode(t); }, PlayRules::kGodModeSeconds, "updateGodMode");
             if (lives_ >= 1) onGunAction();
         }
     }
@@ -1280,7 +1222,8 @@ void HomeLayer::onNoHit(BlockSprite* block, Node* crosshair, int index, float y)
         if (!isGameEnded) {
             GameData::getInstance()->playEffect("mp3/error.mp3");
             audio()->setEffectsVolume(0.5f);
-            scheduleOnce([this](float t) { addGameReliveDialog(t); }, 1.0f, "addGameReliveDialog");
+            scheduleOnce([this](float t) { addGameReliveDialog(t); }, PlayRules::kReviveOfferDelay,
+                         "addGameReliveDialog");
             isPaused = false;
             onStopGame(nullptr);
             isGameEnded = true;
@@ -1288,30 +1231,24 @@ void HomeLayer::onNoHit(BlockSprite* block, Node* crosshair, int index, float y)
         block->runAction(engine::Blink::create(1.0f, 4));
         return;
     }
-    if (!segment) countProcessed();
-    eraseLiveBlock(block, index);
-    onBlocksRemoveFromParent(block);
+    retireBlock(block, index, !segment);
 }
 
 void HomeLayer::onTouchMovedHandler(engine::Touch* touch) {
     if (isPaused || touch == nullptr) return;
     Node* crosshair = getChildByName("mCrosshair");
     if (crosshair == nullptr) return;
-    const Size win = winSize();
-    const float dx = touch->getDelta().x;
-    const float x = crosshair->getPositionX();
-    float newX = x + dx * aimFactor_;
-    if (x < 100.0f) {
-        newX = 100.0f;
-    } else if (x > win.width - 100.0f) {
-        newX = win.width - 100.0f;
-    }
+    const Size win = ozk_WinSize();
+    const float newX =
+        PlayRules::aimedX(crosshair->getPositionX(), touch->getDelta().x, aimFactor_, win.width);
     crosshair->setPositionX(newX);
     if (Node* gun = getChildByName("mGun3D")) {
         GameData* data = GameData::getInstance();
         const engine::Vec3 r = gun->getRotation3D();
         gun->setRotation3D(engine::Vec3(
-            r.x, data->getCur3DRotationY() - data->getCur3DRotationYSc() * (newX - 0.5f * win.width), r.z));
+            r.x,
+            PlayRules::gunRotationY(data->getCur3DRotationY(), data->getCur3DRotationYSc(), newX, win.width),
+            r.z));
     }
 }
 
@@ -1353,24 +1290,23 @@ void HomeLayer::onGunAction() {
 void HomeLayer::addNewScoredLable() {
     auto* label = dynamic_cast<engine::LabelBMFont*>(getChildByName("scoredLable"));
     if (label == nullptr) {
-        const Size win = winSize();
+        const Size win = ozk_WinSize();
         label = engine::LabelBMFont::create("0", "game/wffs_t_1.fnt");
         label->setPosition(win.width - 105.0f, win.height - 60.0f);
         label->setName("scoredLable");
         addChild(label, 30);
     }
-    label->setString(ozk_formatText("%d", score_));
-    if (combo_ >= 10) {
+    label->setString(ozk_formatText("%d", tally_.score));
+    if (tally_.combo >= PlayRules::kComboGlow) {
         label->stopAllActions();
-        label->runAction(engine::Sequence::create(engine::ScaleTo::create(0.1f, 1.3f),
-                                                  engine::ScaleTo::create(0.1f, 1.0f)));
+        label->runAction(ozk_PulseAction(1.3f, 0.1f, 0.1f));
     }
 }
 
 void HomeLayer::addScoredLable() {
     auto* bar = dynamic_cast<ozkUIProgressBar*>(getChildByName("scoredProgressBar"));
     if (bar == nullptr) {
-        const Size win = winSize();
+        const Size win = ozk_WinSize();
         bar = ozkUIProgressBar::create("game/wfcj1_sp_2.png", "game/wfcj1_sp_1.png");
         if (bar == nullptr) return;
         bar->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
@@ -1407,34 +1343,21 @@ void HomeLayer::addScoredLable() {
         return;
     }
 
-    const float span = progressSpan_;
-    float percent = 100.0f - span;
-    if (chartLength_ >= 1) {
-        const float done = span * static_cast<float>(processedCount_) / static_cast<float>(chartLength_);
-        int earned = 0;
-        if (stars_ == 0 && done >= span / 3.0f) {
-            earned = 1;
-        } else if (stars_ == 1 && done >= 2.0f * span / 3.0f) {
-            earned = 2;
-        } else if (stars_ == 2 && done >= span) {
-            earned = 3;
+    const PlayRules::Progress progress =
+        PlayRules::progressAfter(processedCount_, chartLength_, stars_, progressSpan_);
+    if (progress.starEarned) {
+        stars_ = progress.stars;
+        if (auto* star =
+                dynamic_cast<engine::Armature*>(getChildByName(ozk_formatText("mStarSp%d", stars_)))) {
+            star->setVisible(true);
+            if (star->getAnimation()->hasMovement("Animation1")) star->getAnimation()->play("Animation1");
         }
-        if (earned != 0) {
-            stars_ = earned;
-            if (auto* star =
-                    dynamic_cast<engine::Armature*>(getChildByName(ozk_formatText("mStarSp%d", stars_)))) {
-                star->setVisible(true);
-                if (star->getAnimation()->hasMovement("Animation1")) star->getAnimation()->play("Animation1");
-            }
-        }
-        percent = done + (100.0f - span);
     }
-    percent = std::min(percent, span);
-    bar->setPercentage(percent);
+    bar->setPercentage(progress.percent);
     if (Node* fill = bar->getProgressTimer()) {
         if (Node* marker = fill->getChildByName("fangSp")) {
-            marker->setVisible(combo_ >= 10);
-            marker->setPosition(perVec(percent / 100.0f, 0.5f, fill));
+            marker->setVisible(tally_.combo >= PlayRules::kComboGlow);
+            marker->setPosition(perVec(progress.percent / 100.0f, 0.5f, fill));
         }
     }
 }
@@ -1444,7 +1367,7 @@ void HomeLayer::addBlockArmature(const std::string& file, const std::string& arm
     engine::ArmatureDataManager::getInstance()->addArmatureFileInfo(file);
     engine::Armature* armature = engine::Armature::create(armatureName);
     if (armature == nullptr) return;
-    const Size win = winSize();
+    const Size win = ozk_WinSize();
     armature->setName(name);
     armature->setPosition(0.5f * win.width, win.height - 300.0f);
     armature->setVisible(false);
@@ -1452,9 +1375,9 @@ void HomeLayer::addBlockArmature(const std::string& file, const std::string& arm
 }
 
 void HomeLayer::onBlockArmature(int grade) {
-    if (grade < kGradePerfect || grade > kGradePerfectPlus) return;
-    if (grade == kGradeMiss) {
-        combo_ = 0;
+    if (grade < PlayRules::kGradePerfect || grade > PlayRules::kGradePerfectPlus) return;
+    if (grade == PlayRules::kGradeMiss) {
+        tally_ = PlayRules::afterGrade(tally_, PlayRules::kGradeMiss);
     } else {
         addNewScoredLable();
     }
@@ -1462,7 +1385,7 @@ void HomeLayer::onBlockArmature(int grade) {
         if (Node* word = getChildByName(name)) word->setVisible(false);
     }
     if (auto* word = dynamic_cast<engine::Armature*>(getChildByName(kGradeNames[grade]))) {
-        if (grade == kGradePerfectPlus && !lowMemory()) {
+        if (grade == PlayRules::kGradePerfectPlus && !lowMemory()) {
             if (engine::ParticleSystem* burst =
                     startBurst("game/lj_lz_Perfectjia_1.plist", this, word->getLocalZOrder())) {
                 burst->setPosition(word->getPosition());
@@ -1476,22 +1399,14 @@ void HomeLayer::onBlockArmature(int grade) {
 }
 
 void HomeLayer::onCoutShow() {
-    GameData* data = GameData::getInstance();
-    const int c = combo_;
-    if (c == 10) {
-        data->playEffect("mp3/10combo.mp3");
-    } else if (c == 25) {
-        data->playEffect("mp3/25combo.mp3");
-    } else if (c == 50) {
-        data->playEffect("mp3/50combo.mp3");
-    } else if (c == 0 && comboGlow_) {
-        comboGlow_ = false;
-        data->playEffect("mp3/lost_combo.mp3");
+    const int c = tally_.combo;
+    if (const char* sound = PlayRules::comboSound(c, comboGlow_)) {
+        if (c == 0) comboGlow_ = false;
+        GameData::getInstance()->playEffect(sound);
     }
 
     const std::string text = ozk_formatText("X%d", c);
-    const char* const labels[] = {"mCoutShow0", "mCoutShow10", "mCoutShow25"};
-    for (const char* name : labels) {
+    for (const char* name : kComboLabels) {
         auto* label = dynamic_cast<engine::LabelBMFont*>(getChildByName(name));
         if (label == nullptr) continue;
         label->setString(text);
@@ -1499,32 +1414,28 @@ void HomeLayer::onCoutShow() {
         label->setOpacity(0);
         label->setScale(1.0f);
     }
-    if (const char* shown = comboTier(c, labels, {1, 10, 25})) {
-        if (Node* label = getChildByName(shown)) {
-            label->runAction(
-                engine::Spawn::create(engine::Sequence::create(engine::FadeIn::create(kComboStep),
-                                                               engine::DelayTime::create(kComboStep)),
-                                      engine::Sequence::create(engine::ScaleTo::create(kComboStep, 1.1f),
-                                                               engine::ScaleTo::create(kComboStep, 1.0f))));
-        }
+    const int labelTier = PlayRules::comboLabelTier(c);
+    if (Node* label = labelTier >= 0 ? getChildByName(kComboLabels[labelTier]) : nullptr) {
+        label->runAction(
+            engine::Spawn::create(engine::Sequence::create(engine::FadeIn::create(kComboStep),
+                                                           engine::DelayTime::create(kComboStep)),
+                                  ozk_PulseAction(1.1f, kComboStep, kComboStep)));
     }
 
-    const char* const backdrops[] = {"mCoutShowSp0", "mCoutShowSp10", "mCoutShowSp25"};
-    for (const char* name : backdrops) {
+    for (const char* name : kComboBackdrops) {
         if (Node* backdrop = getChildByName(name)) {
             backdrop->stopAllActions();
             backdrop->setOpacity(0);
         }
     }
-    if (const char* lit = comboTier(c, backdrops, {10, 25, 50})) {
-        if (Node* backdrop = getChildByName(lit))
-            backdrop->runAction(engine::FadeTo::create(kComboStep, 150));
-    }
+    const int backdropTier = PlayRules::comboBackdropTier(c);
+    if (Node* backdrop = backdropTier >= 0 ? getChildByName(kComboBackdrops[backdropTier]) : nullptr)
+        backdrop->runAction(engine::FadeTo::create(kComboStep, 150));
 }
 
 void HomeLayer::addLife(int count) {
-    lives_ = std::min(std::max(count, 1), 5);
-    const Size win = winSize();
+    lives_ = PlayRules::startingLives(count);
+    const Size win = ozk_WinSize();
     for (int i = 0; i < lives_; ++i) {
         engine::Sprite* heart = ozk_CreateSprite(kFullHeart);
         heart->setTag(300 + i);
@@ -1539,18 +1450,17 @@ void HomeLayer::addLife(int count) {
 
 void HomeLayer::setLife(int delta) {
     const int old = lives_;
-    lives_ = old + delta;
+    lives_ = PlayRules::livesAfter(old, delta);
     if (old < 1) {
-        lives_ = std::min(lives_, 5);
         for (int i = 0; i < lives_; ++i) {
             if (Node* heart = getChildByName(ozk_formatText("Life%d", i))) {
-                setPicture(heart, kFullHeart);
+                ozk_SetPicture(heart, kFullHeart);
                 heart->setVisible(true);
             }
         }
     } else {
-        lives_ = std::max(lives_, 0);
-        if (Node* heart = getChildByName(ozk_formatText("Life%d", lives_))) setPicture(heart, kEmptyHeart);
+        if (Node* heart = getChildByName(ozk_formatText("Life%d", lives_)))
+            ozk_SetPicture(heart, kEmptyHeart);
     }
 }
 
@@ -1567,11 +1477,9 @@ void HomeLayer::addRedLayer() {
         addChild(sprite, 101);
     }
 
-    const char* crack = lives_ == 1   ? "game/wf1_pic_7_3.png"
-                        : lives_ == 2 ? "game/wf1_pic_7_2.png"
-                                      : "game/wf1_pic_7_1.png";
+    const char* crack = PlayRules::crackPicture(lives_);
     if (Node* cracked = getChildByName("Posui")) {
-        setPicture(cracked, crack);
+        ozk_SetPicture(cracked, crack);
         if (Node* crosshair = getChildByName("mCrosshair")) {
             if (Node* armature = crosshair->getChildByName("mCrosshairArmature")) {
                 const Size size = crosshair->getContentSize();
@@ -1610,7 +1518,7 @@ void HomeLayer::showAniLine(Node* node, const std::string& picture, const Vec2& 
         sweep->setPosition(perVec(0.5f, 1.0f, node) + offset + Vec2(0.0f, -5.0f));
         node->addChild(sweep, 9);
     }
-    const float scaleX = winSize().width * (1.0f / 1024.0f);
+    const float scaleX = ozk_WinSize().width * (1.0f / 1024.0f);
     sweep->stopAllActions();
     sweep->setScale(scaleX, 1.0f);
     sweep->setOpacity(255);
@@ -1620,12 +1528,10 @@ void HomeLayer::showAniLine(Node* node, const std::string& picture, const Vec2& 
 
 void HomeLayer::onBgAction() {
     if (Node* bg = getChildByName("mBg")) {
-        bg->runAction(engine::Sequence::create(engine::ScaleTo::create(0.1f, 1.005f),
-                                               engine::ScaleTo::create(0.1f, 1.0f)));
+        bg->runAction(ozk_PulseAction(1.005f, 0.1f, 0.1f));
     }
     if (Node* line = getChildByName("game_fgxian")) {
-        line->runAction(engine::Sequence::create(engine::ScaleTo::create(0.1f, 1.1f),
-                                                 engine::ScaleTo::create(0.1f, 1.0f)));
+        line->runAction(ozk_PulseAction(1.1f, 0.1f, 0.1f));
     }
 }
 

@@ -20,6 +20,9 @@
 // "scoredLable", "scoredProgressBar", "mStarSp1".."mStarSp3", "Life0".."Life4",
 // "mGun3D", "mBg"; the pause panel "mBgLayer" goes on the running scene.
 //
+// The rules it applies (grades, scores, stars, hearts, flight) are the pure
+// functions of PlayRules.
+//
 // Main thread only.
 #pragma once
 
@@ -28,33 +31,26 @@
 #include <string>
 #include <vector>
 
+#include "Classes/game/PlayRules.h"
+#include "engine/base/Factory.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/Vec2.h"
 #include "engine/scene/Layer.h"
 
 class BlockAttribute;
 class BlockSprite;
+class SongModel;
 
 namespace engine {
 class Event;
 class ParticleSystem;
+class Scene;
 class Touch;
 }  // namespace engine
 
 class HomeLayer : public engine::Layer {
 public:
     using OverGameCallback = std::function<void(engine::Ref*)>;
-
-    // Judgement grades, as onBlockArmature takes them.
-    static constexpr int kGradePerfect = 0;
-    static constexpr int kGradeGreat = 1;
-    static constexpr int kGradeMiss = 2;
-    static constexpr int kGradePerfectPlus = 3;
-
-    // Rows spawn when they fall due within this many seconds of the clock.
-    static constexpr float kSpawnLookAhead = 5.0f;
-    // The song clock when a song is prepared.
-    static constexpr double kStartTime = 0.25;
 
     static HomeLayer* create();
     bool init() override;
@@ -132,6 +128,7 @@ public:
     void addScoredLable();
     void addNewScoredLable();
     void addBlockArmature(const std::string& file, const std::string& armature, const std::string& name);
+    // Shows the judgement word of a PlayRules::Grade.
     void onBlockArmature(int grade);
     void onCoutShow();
     void addLife(int count);
@@ -148,15 +145,15 @@ public:
     int getChartLength() const { return chartLength_; }
     int getStars() const { return stars_; }
     int getDiamonds() const { return diamonds_; }
-    int getScore() const { return score_; }
-    int getPerfectPlusCount() const { return perfectPlusCount_; }
-    int getPerfectCount() const { return perfectCount_; }
-    int getGreatCount() const { return greatCount_; }
+    int getScore() const { return tally_.score; }
+    int getPerfectPlusCount() const { return tally_.perfectPlus; }
+    int getPerfectCount() const { return tally_.perfect; }
+    int getGreatCount() const { return tally_.great; }
     // The eight numbers above, in that order.
     std::array<int, 8> getResults() const;
 
     // --- other state, for the screens above and for tests -----------------------
-    int getCombo() const { return combo_; }
+    int getCombo() const { return tally_.combo; }
     int getLives() const { return lives_; }
     bool getGodMode() const { return godMode_; }
     bool getComboGlow() const { return comboGlow_; }
@@ -185,7 +182,7 @@ public:
     std::vector<BlockSprite*> liveBlocks;
     // The song clock in seconds, kept in double precision: one single-precision
     // addition per frame would drift by tens of milliseconds over a song.
-    double mCurTime = kStartTime;
+    double mCurTime = PlayRules::kStartTime;
     float songBpm = 125.0f;
     // The y of the judgement line (the crosshair's y).
     float hitLineY = 0.0f;
@@ -198,14 +195,41 @@ public:
     ~HomeLayer() override;
 
 protected:
+    friend class engine::Factory;
     HomeLayer();
 
 private:
+    // The parts of the ready page, in the order initView builds them.
+    void addBackdrop();
+    void readRunFlags();
+    void addBackButton();
+    void addTouchListener();
+    // Reads the current song (defaults without one) and adds its banner;
+    // returns its HP.
+    int readSong();
+    void addSongBanner(const SongModel& song);
+    void addGunStand();
+    void addReadyButtons();
+    void openSensitivityDialog();
+    void addStarField();
+    void addJudgementDisplays();
+    void scheduleGunPanel();
+
+    // The pause panel "mBgLayer" on the running scene.
+    void addPausePanel(engine::Scene* scene);
+
     bool onTouchBeganHandler(engine::Touch* touch);
     // Adds a block to "mMoveBgNode" (else to the layer at z 9).
     void addBlockToScene(BlockSprite* block, int zOrder);
+    // The glow, stretch piece and segments of a long block's head.
+    void addLongBlockTail(BlockSprite* head, const PlayRules::BlockShape& shape, int zOrder);
     // Erases liveBlocks[index] when it still holds `block`.
     void eraseLiveBlock(BlockSprite* block, int index);
+    // A judged block leaves: counted as processed when `counts`, erased from
+    // liveBlocks, faded away.
+    void retireBlock(BlockSprite* block, int index, bool counts);
+    // The progress bar and its stars, above the revive dialog or back.
+    void setProgressZOrder(int zOrder);
     // Refreshes the progress for one more processed row.
     void countProcessed();
     // A particle effect of `file` started on `parent`. Effects are kept and
@@ -245,18 +269,14 @@ private:
     int shownGunId_ = -1;
     engine::Vec2 crosshairRestPos_;
 
-    int score_ = 0;
-    int perfectPlusCount_ = 0;
-    int perfectCount_ = 0;
-    int greatCount_ = 0;
-    int combo_ = 0;
+    PlayRules::Tally tally_;
     int shakeStrength_ = 0;
     bool comboGlow_ = false;
     int processedCount_ = 0;
     int chartLength_ = 0;
     int stars_ = 0;
     int diamonds_ = 0;
-    float progressSpan_ = 100.0f;
+    float progressSpan_ = PlayRules::kProgressSpan;
     int lives_ = 3;
     bool godMode_ = false;
 };

@@ -1,42 +1,37 @@
 // An invisible full-window layer that blocks every touch while an
-// interstitial advert is shown. Five seconds after entering the stage it
-// runs its time-out callable, whose owner then removes it; without a
-// callable it removes itself, so it can never block the screen for good.
-// Removed earlier, it never runs the callable.
+// interstitial advert is shown. Five seconds after it is made it runs its
+// time-out callable, whose owner then removes it; without a callable it
+// removes itself, so it can never block the screen for good. Removed
+// earlier, it never runs the callable; shown again, it goes on with the time
+// it had left.
 #pragma once
 
 #include <functional>
 
-#include "engine/base/RefPtr.h"
-#include "engine/scene/Layer.h"
+#include "Classes/gui/TouchBlockingLayer.h"
 
 namespace engine {
-class EventListenerTouchOneByOne;
+class Factory;
 }  // namespace engine
 
-class FullTouchDialog : public engine::Layer {
+class FullTouchDialog : public TouchBlockingLayer {
 public:
     using TimeoutCallback = std::function<void(FullTouchDialog*)>;
 
-    static constexpr float kTimeoutSeconds = 5.0f;
-    static constexpr float kTickSeconds = 0.1f;
+    static constexpr double kTimeoutSeconds = 5.0;
 
     static FullTouchDialog* create();
+    // The mask is named "bg" and fully transparent.
     bool init() override;
 
     void setTimeoutCallback(const TimeoutCallback& callback) { timeoutCallback_ = callback; }
-    float getRemainingTime() const { return remaining_; }
-
-    void onEnter() override;
-    void onExit() override;
 
 protected:
+    friend class engine::Factory;
     FullTouchDialog() = default;
 
-private:
-    void tick(float dt);
+    void timeOut() override;
 
-    engine::RefPtr<engine::EventListenerTouchOneByOne> listener_;
+private:
     TimeoutCallback timeoutCallback_;
-    float remaining_ = kTimeoutSeconds;
 };

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
+#include "Classes/gui/ozkHelpers.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/ScaleTo.h"
 #include "engine/actions/Sequence.h"
-#include "engine/assets/SpriteFrameCache.h"
-#include "engine/base/FinishCreate.h"
+#include "engine/base/Factory.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/EventDispatcher.h"
 #include "engine/runtime/EventListenerTouchOneByOne.h"
@@ -34,30 +34,30 @@ MySprite::MySprite() = default;
 MySprite::~MySprite() = default;
 
 MySprite* MySprite::create(const std::string& file, const Callback& callback, EClickEffect effect) {
-    return engine::finishCreate(new MySprite(), [&](MySprite* s) {
-        if (!s->initWithFile(file)) return false;
-        s->setUp(callback, effect);
-        s->swallowTouch_ = true;
+    return engine::Factory::create<MySprite>([&](MySprite& s) {
+        if (!s.initWithFile(file)) return false;
+        s.setUp(callback, effect);
+        s.swallowTouch_ = true;
         return true;
     });
 }
 
 MySprite* MySprite::createWithSpriteFrameName(const std::string& frameName, const Callback& callback,
                                               EClickEffect effect) {
-    return engine::finishCreate(new MySprite(), [&](MySprite* s) {
-        if (!s->initWithSpriteFrameName(frameName)) return false;
-        s->touchAreaSize_ = s->getContentSize();
-        s->setUp(callback, effect);
+    return engine::Factory::create<MySprite>([&](MySprite& s) {
+        if (!s.initWithSpriteFrameName(frameName)) return false;
+        s.touchAreaSize_ = s.getContentSize();
+        s.setUp(callback, effect);
         return true;
     });
 }
 
 MySprite* MySprite::createEmpty(const engine::Size& size, const Callback& callback, EClickEffect effect) {
-    return engine::finishCreate(new MySprite(), [&](MySprite* s) {
-        if (!s->init()) return false;
-        s->setContentSize(size);
-        s->touchAreaSize_ = size;
-        s->setUp(callback, effect);
+    return engine::Factory::create<MySprite>([&](MySprite& s) {
+        if (!s.init()) return false;
+        s.setContentSize(size);
+        s.touchAreaSize_ = size;
+        s.setUp(callback, effect);
         return true;
     });
 }
@@ -225,7 +225,7 @@ void MySprite::onTouchCancelled(engine::Touch* /*touch*/, engine::Event* /*event
 void MySprite::onEnter() {
     Sprite::onEnter();
     if (listener_ && listener_->isRegistered()) return;
-    listener_ = engine::EventListenerTouchOneByOne::create();
+    listener_.reset(engine::EventListenerTouchOneByOne::create());
     listener_->setSwallowTouches(swallowTouch_);
     listener_->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); };
     listener_->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onTouchMoved(t, e); };
@@ -240,7 +240,7 @@ void MySprite::onExit() {
     unscheduleAllCallbacks();
     if (listener_) {
         dispatcher()->removeEventListener(listener_.get());
-        listener_ = nullptr;
+        listener_.reset();
     }
     // A press or scale-back cut short here would otherwise leave the button
     // shrunk or grey, and refusing every press, when it comes back.
@@ -250,12 +250,8 @@ void MySprite::onExit() {
 
 MySprite* ozk_CreateMySprite(const std::string& name, const MySprite::Callback& callback,
                              EClickEffect effect) {
-    MySprite* sprite = nullptr;
-    if (engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(name) != nullptr) {
-        sprite = MySprite::createWithSpriteFrameName(name, callback, effect);
-    } else if (!name.empty()) {
-        sprite = MySprite::create(name, callback, effect);
-    }
+    if (name.empty()) return nullptr;
+    MySprite* sprite = ozk_CreateFrameOrFile<MySprite>(name, callback, effect);
     if (sprite != nullptr) sprite->setName(name);
     return sprite;
 }

@@ -26,6 +26,7 @@
 
 namespace engine {
 class Event;
+class Factory;
 class EventListenerTouchOneByOne;
 class Touch;
 }  // namespace engine
@@ -136,6 +137,7 @@ public:
     ~MySprite() override;
 
 protected:
+    friend class engine::Factory;
     MySprite();
 
     // Anchor, callback, enabled, effect: what every factory ends with.

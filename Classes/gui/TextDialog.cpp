@@ -8,6 +8,7 @@
 #include "engine/actions/MoveBy.h"
 #include "engine/actions/Sequence.h"
 #include "engine/actions/Spawn.h"
+#include "engine/base/Factory.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Scale9Sprite.h"
 
@@ -18,13 +19,7 @@ const char* const kRemoveKey = "TextDialog.remove";
 }  // namespace
 
 TextDialog* TextDialog::create() {
-    auto* dialog = new TextDialog();
-    if (!dialog->init()) {
-        delete dialog;
-        return nullptr;
-    }
-    dialog->autorelease();
-    return dialog;
+    return engine::Factory::create<TextDialog>();
 }
 
 void TextDialog::setNodeString(const std::string& background, const std::string& key, float rise,

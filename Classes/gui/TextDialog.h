@@ -10,6 +10,7 @@
 #include "engine/scene/Layer.h"
 
 namespace engine {
+class Factory;
 class Node;
 }  // namespace engine
 
@@ -38,6 +39,7 @@ public:
     MultiLangLabelTTF* getLabel() const { return label_; }
 
 protected:
+    friend class engine::Factory;
     TextDialog() = default;
 
 private:

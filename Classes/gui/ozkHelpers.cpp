@@ -1,5 +1,9 @@
 #include "Classes/gui/ozkHelpers.h"
 
+#include "engine/actions/DelayTime.h"
+#include "engine/actions/RepeatForever.h"
+#include "engine/actions/ScaleTo.h"
+#include "engine/actions/Sequence.h"
 #include "engine/assets/SpriteFrameCache.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/EventDispatcher.h"
@@ -8,33 +12,39 @@
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Sprite.h"
 
+engine::Size ozk_WinSize() {
+    return engine::Director::getInstance()->getWinSize();
+}
+
 engine::Vec2 perVec(float fx, float fy, const engine::Node* node) {
-    const engine::Size size = node ? node->getContentSize() : engine::Director::getInstance()->getWinSize();
+    const engine::Size size = node ? node->getContentSize() : ozk_WinSize();
     return engine::Vec2(fx * size.width, fy * size.height);
 }
 
+bool ozk_HasSpriteFrame(const std::string& name) {
+    return !name.empty() && engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(name) != nullptr;
+}
+
 engine::Sprite* ozk_CreateSprite(const std::string& name, bool /*flag*/) {
-    engine::Sprite* sprite = nullptr;
-    if (engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(name) != nullptr) {
-        sprite = engine::Sprite::createWithSpriteFrameName(name);
-    } else if (!name.empty()) {
-        sprite = engine::Sprite::create(name);
-    } else {
-        return engine::Sprite::create();
-    }
+    if (name.empty()) return engine::Sprite::create();
+    engine::Sprite* sprite = ozk_CreateFrameOrFile<engine::Sprite>(name);
     if (sprite == nullptr) return engine::Sprite::create();
     sprite->setName(name);
     return sprite;
 }
 
+bool ozk_SetPicture(engine::Node* node, const std::string& name) {
+    auto* sprite = dynamic_cast<engine::Sprite*>(node);
+    if (sprite == nullptr || name.empty()) return false;
+    return ozk_HasSpriteFrame(name) ? sprite->setSpriteFrame(name) : sprite->setTexture(name);
+}
+
 engine::Scale9Sprite* ozk_CreateWindowMask(uint8_t opacity) {
     static const char* const kMask = "mask9.png";
-    engine::Scale9Sprite* mask =
-        engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(kMask) != nullptr
-            ? engine::Scale9Sprite::createWithSpriteFrameName(kMask)
-            : engine::Scale9Sprite::create(kMask);  // logs a missing picture
+    // A missing picture is logged by the file factory.
+    engine::Scale9Sprite* mask = ozk_CreateFrameOrFile<engine::Scale9Sprite>(kMask);
     if (mask == nullptr) return nullptr;
-    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    const engine::Size win = ozk_WinSize();
     mask->setInsets(2.0f, 2.0f, 2.0f, 2.0f);
     mask->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
     mask->setContentSize(win);
@@ -75,4 +85,41 @@ void alignCenterPosX(engine::Node* parent, engine::Node* left, engine::Node* rig
     const float y = parent->getContentSize().height / 2.0f;
     left->setPositionY(y);
     right->setPositionY(y);
+}
+
+float ozk_FitWidth(engine::Node* node, float maxWidth) {
+    if (node == nullptr) return 1.0f;
+    const float width = node->getContentSize().width;
+    const float scale = width > maxWidth && maxWidth > 0.0f ? maxWidth / width : 1.0f;
+    node->setScale(scale);
+    return scale;
+}
+
+engine::FiniteTimeAction* ozk_PopInAction() {
+    return engine::Sequence::create(engine::ScaleTo::create(0.1f, 1.1f), engine::ScaleTo::create(0.1f, 1.0f));
+}
+
+void ozk_PopIn(engine::Node* node) {
+    if (node == nullptr) return;
+    node->setScale(0.0f);
+    node->runAction(ozk_PopInAction());
+}
+
+void ozk_PopInAfter(engine::Node* node, float delay, float scale) {
+    if (node == nullptr) return;
+    node->setScale(0.0f);
+    node->runAction(engine::Sequence::create(
+        engine::DelayTime::create(delay), engine::ScaleTo::create(0.2f, scale + 0.2f),
+        engine::ScaleTo::create(0.1f, scale - 0.1f), engine::ScaleTo::create(0.1f, scale)));
+}
+
+engine::FiniteTimeAction* ozk_PulseAction(float peak, float upSeconds, float downSeconds) {
+    return engine::Sequence::create(engine::ScaleTo::create(upSeconds, peak),
+                                    engine::ScaleTo::create(downSeconds, 1.0f));
+}
+
+engine::RepeatForever* ozk_PulseForeverAction(float stepSeconds) {
+    return engine::RepeatForever::create(engine::Sequence::create(
+        engine::ScaleTo::create(stepSeconds, 1.025f), engine::ScaleTo::create(stepSeconds, 1.0f),
+        engine::ScaleTo::create(stepSeconds, 0.975f), engine::ScaleTo::create(stepSeconds, 1.0f)));
 }

@@ -1,11 +1,15 @@
-// Small scene helpers used by nearly every screen: relative positions, plain
-// sprites by frame or file name, the dimming mask behind dialogs, the touch
-// blocking of overlays, and the side-by-side centring of an icon and a label.
+// Small scene helpers used by nearly every screen: the window size and
+// relative positions, pictures by frame or file name, the dimming mask behind
+// dialogs, the touch blocking of overlays, the side-by-side centring of an
+// icon and a label, and the pop-in and pulse animations.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "engine/actions/FiniteTimeAction.h"
+#include "engine/actions/RepeatForever.h"
+#include "engine/base/Size.h"
 #include "engine/base/Vec2.h"
 
 namespace engine {
@@ -14,6 +18,9 @@ class Node;
 class Scale9Sprite;
 class Sprite;
 }  // namespace engine
+
+// The window size in design points.
+engine::Size ozk_WinSize();
 
 // (fx x width, fy x height) of the node's content size, or of the window
 // when `node` is null.
@@ -24,6 +31,25 @@ engine::Vec2 perVec(float fx, float fy, const engine::Node* node = nullptr);
 // that is neither a frame nor a readable picture, gives an empty unnamed
 // sprite. `flag` is not used.
 engine::Sprite* ozk_CreateSprite(const std::string& name, bool flag = false);
+
+// Whether the sprite-frame cache holds a frame called `name`.
+bool ozk_HasSpriteFrame(const std::string& name);
+
+// The "frame or file" look-up behind every picture by name: T made from the
+// cached sprite frame `name` when there is one, else from the picture file
+// `name`; `args` follow the name in both factories. Null when T's factory
+// fails (an empty name reaches the file factory).
+//     ozk_CreateFrameOrFile<engine::Scale9Sprite>("mask9.png");
+//     ozk_CreateFrameOrFile<MySprite>(name, callback, effect);
+template <class T, class... Args>
+T* ozk_CreateFrameOrFile(const std::string& name, const Args&... args) {
+    return ozk_HasSpriteFrame(name) ? T::createWithSpriteFrameName(name, args...) : T::create(name, args...);
+}
+
+// Shows `name` on `node` when it is a sprite: the cached sprite frame of that
+// name, else the picture file. A name that is neither (or empty), or a node
+// that is not a sprite, keeps the current picture and answers false.
+bool ozk_SetPicture(engine::Node* node, const std::string& name);
 
 // The full-window dimming mask behind a dialog: a nine-slice "mask9.png"
 // (caps of 2 pixels on every side; the frame of that name when the frame
@@ -51,3 +77,28 @@ engine::EventListenerTouchOneByOne* ozk_SwallowAllTouches(engine::Node* node);
 void alignCenterOnlyPosX(engine::Node* parent, engine::Node* left, engine::Node* right, float gap);
 // The same, and both are put at half the parent's height.
 void alignCenterPosX(engine::Node* parent, engine::Node* left, engine::Node* right, float gap);
+
+// Shrink to fit: scales `node` evenly so that its width (content width times
+// the scale) is at most `maxWidth`; it never grows, and a node that fits (or a
+// room that is not positive) is set to scale 1. Returns the scale. Labels
+// whose text changes later are fitted again by the caller.
+float ozk_FitWidth(engine::Node* node, float maxWidth);
+
+// The pop-in of dialogs: the node is set to scale 0, then scales to 1.1 in
+// 0.1 s and to 1.0 in 0.1 s. Other actions of the node keep running.
+void ozk_PopIn(engine::Node* node);
+// The scaling part of the pop-in (1.1 in 0.1 s, then 1.0 in 0.1 s), for
+// callers that chain or combine it; the node must be set to scale 0 first.
+engine::FiniteTimeAction* ozk_PopInAction();
+// The delayed pop-in with an overshoot: the node is set to scale 0, then
+// after `delay` seconds scales to scale + 0.2 in 0.2 s, to scale - 0.1 in
+// 0.1 s and to `scale` in 0.1 s.
+void ozk_PopInAfter(engine::Node* node, float delay, float scale = 1.0f);
+
+// One pulse: scale to `peak` in `upSeconds`, then back to 1.0 in
+// `downSeconds`. The caller runs it (and stops or resets the node first when
+// pulses may overlap).
+engine::FiniteTimeAction* ozk_PulseAction(float peak, float upSeconds, float downSeconds);
+// The endless breathing pulse of an inviting button: scale 1.025, 1.0,
+// 0.975, 1.0, each step in `stepSeconds`, round after round.
+engine::RepeatForever* ozk_PulseForeverAction(float stepSeconds);

@@ -4,18 +4,14 @@
 #include <cmath>
 
 #include "Classes/gui/ozkHelpers.h"
+#include "engine/base/Factory.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Sprite.h"
 
 ozkUIProgressBar* ozkUIProgressBar::create(const std::string& progressImage,
                                            const std::string& backgroundImage) {
-    auto* bar = new ozkUIProgressBar();
-    if (!bar->initWithImages(progressImage, backgroundImage)) {
-        delete bar;
-        return nullptr;
-    }
-    bar->autorelease();
-    return bar;
+    return engine::Factory::create<ozkUIProgressBar>(
+        [&](ozkUIProgressBar& bar) { return bar.initWithImages(progressImage, backgroundImage); });
 }
 
 bool ozkUIProgressBar::initWithImages(const std::string& progressImage, const std::string& backgroundImage) {

@@ -12,6 +12,10 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/ProgressTimer.h"
 
+namespace engine {
+class Factory;
+}  // namespace engine
+
 class ozkUIProgressBar : public engine::Node {
 public:
     // How the progress grows. Left to right is the only one the game uses.
@@ -45,6 +49,7 @@ public:
     bool inspectPercent(float* out) const override;
 
 protected:
+    friend class engine::Factory;
     ozkUIProgressBar() = default;
     virtual bool initWithImages(const std::string& progressImage, const std::string& backgroundImage);
 

@@ -3,15 +3,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/base/Factory.h"
+
 ozkUITableView* ozkUITableView::create(const engine::Size& viewSize, const engine::Size& cellSize,
                                        bool vertical) {
-    auto* table = new ozkUITableView();
-    if (!table->initWithSizes(viewSize, cellSize, vertical)) {
-        delete table;
-        return nullptr;
-    }
-    table->autorelease();
-    return table;
+    return engine::Factory::create<ozkUITableView>(
+        [&](ozkUITableView& table) { return table.initWithSizes(viewSize, cellSize, vertical); });
 }
 
 bool ozkUITableView::initWithSizes(const engine::Size& viewSize, const engine::Size& cellSize,
@@ -19,7 +16,7 @@ bool ozkUITableView::initWithSizes(const engine::Size& viewSize, const engine::S
     if (!Node::init()) return false;
     viewSize_ = viewSize;
     cellSize_ = cellSize;
-    tableView_ = engine::TableView::create(this, viewSize);
+    tableView_.reset(engine::TableView::create(this, viewSize));
     if (!tableView_) return false;
     tableView_->setDirection(vertical ? engine::ScrollView::Direction::VERTICAL
                                       : engine::ScrollView::Direction::HORIZONTAL);
@@ -52,7 +49,7 @@ engine::Size ozkUITableView::sizeForIndex(int32_t idx) {
 
 void ozkUITableView::process(engine::TableViewCell* cell, int32_t idx) {
     currentIndex = idx;
-    currentCell_ = cell;
+    currentCell_.reset(cell);
     if (cellProcessCallback_) {
         NodeCallback callback = cellProcessCallback_;  // the callback may replace itself
         callback(cell);
@@ -96,7 +93,7 @@ void ozkUITableView::scrollViewDidZoom(engine::ScrollView* view) {
 
 void ozkUITableView::tableCellTouched(engine::TableView* /*table*/, engine::TableViewCell* cell) {
     engine::RefPtr<ozkUITableView> keep(this);
-    touchedCell_ = cell;
+    touchedCell_.reset(cell);
     touchedIndex_ = cell != nullptr ? static_cast<int32_t>(cell->getIdx()) : -1;
     if (cellTouchCallback_) {
         NodeCallback callback = cellTouchCallback_;
@@ -130,7 +127,7 @@ engine::TableViewCell* ozkUITableView::addCell() {
     engine::TableViewCell* cell = engine::TableViewCell::create();
     cell->setIdx(currentIndex);
     cell->setContentSize(sizeForIndex(currentIndex));
-    currentCell_ = cell;
+    currentCell_.reset(cell);
     return cell;
 }
 

@@ -28,6 +28,10 @@
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/TableView.h"
+
+namespace engine {
+class Factory;
+}  // namespace engine
 #include "engine/scene/TableViewCell.h"
 
 class ozkUITableView : public engine::Node,
@@ -112,6 +116,7 @@ public:
     ~ozkUITableView() override;
 
 protected:
+    friend class engine::Factory;
     ozkUITableView() = default;
     virtual bool initWithSizes(const engine::Size& viewSize, const engine::Size& cellSize, bool vertical);
 

@@ -17,31 +17,18 @@ MultiLangLabelTTF* MultiLangLabelTTF::create(const std::string& key, float fontS
                                              const engine::Size& dimensions,
                                              engine::TextHAlignment hAlignment,
                                              engine::TextVAlignment vAlignment) {
-    auto* label = new MultiLangLabelTTF();
-    label->localStringKey_ = key;
-    if (!label->initWithString(MultiLanguageManagerLabel::getInstance()->getNewString(key),
-                               MultiLanguageManager::getInstance()->getLanguageFont(), fontSize, dimensions,
-                               hAlignment, vAlignment)) {
-        label->release();
-        return nullptr;
-    }
-    label->autorelease();
-    return label;
+    return createInLanguageFont<MultiLangLabelTTF>(
+        fontSize, dimensions, hAlignment, vAlignment, [&](MultiLangLabelTTF& label) {
+            label.localStringKey_ = key;
+            return MultiLanguageManagerLabel::getInstance()->getNewString(key);
+        });
 }
 
 MultiLangLabelTTF* MultiLangLabelTTF::create(const std::string& key, float fontSize,
                                              const engine::Color3B& color) {
-    MultiLangLabelTTF* label =
-        create(key, fontSize, engine::Size::ZERO, engine::TextHAlignment::LEFT, engine::TextVAlignment::TOP);
-    if (label != nullptr) label->setColor(color);
-    return label;
-}
-
-bool MultiLangLabelTTF::initWithString(const std::string& text, const std::string& fontName, float fontSize,
-                                       const engine::Size& dimensions, engine::TextHAlignment hAlignment,
-                                       engine::TextVAlignment vAlignment) {
-    // The engine label sets text, size, box, alignment and font in this order.
-    return initWithTTF(text, fontName, fontSize, dimensions, hAlignment, vAlignment);
+    return withColor(
+        create(key, fontSize, engine::Size::ZERO, engine::TextHAlignment::LEFT, engine::TextVAlignment::TOP),
+        color);
 }
 
 void MultiLangLabelTTF::updateView(const std::string& key) {

@@ -5,22 +5,14 @@
 
 #include <string>
 
-#include "engine/base/Color3B.h"
-#include "engine/base/Size.h"
-#include "engine/scene/Label.h"
+#include "Classes/i18n/LanguageFontLabel.h"
 
-class MultiLangLabelTTF : public engine::Label {
+class MultiLangLabelTTF : public LanguageFontLabel {
 public:
     static MultiLangLabelTTF* create(const std::string& key, float fontSize, const engine::Size& dimensions,
                                      engine::TextHAlignment hAlignment, engine::TextVAlignment vAlignment);
     // No box, left and top alignment, the given colour.
     static MultiLangLabelTTF* create(const std::string& key, float fontSize, const engine::Color3B& color);
-
-    // Sets the text, the font size, the box, the alignment and the font, in
-    // that order.
-    virtual bool initWithString(const std::string& text, const std::string& fontName, float fontSize,
-                                const engine::Size& dimensions, engine::TextHAlignment hAlignment,
-                                engine::TextVAlignment vAlignment);
 
     // Takes a new key and shows its translation.
     void updateView(const std::string& key);
@@ -31,6 +23,7 @@ public:
     ~MultiLangLabelTTF() override;
 
 protected:
+    friend class engine::Factory;
     MultiLangLabelTTF();
 
 private:

@@ -24,34 +24,27 @@ const ColumnMember kMembers[] = {
     {"RU", &LanguageLabel::RU},
 };
 
+// The language types with a column of their own, and the index of that
+// column in kMembers; every other type reads the US column.
+const struct {
+    int32_t type;
+    size_t column;
+} kColumns[] = {
+    {MultiLanguageManager::kChinese, 1},          {MultiLanguageManager::kPortuguese, 3},
+    {MultiLanguageManager::kVietnamese, 4},       {MultiLanguageManager::kIndonesia, 5},
+    {MultiLanguageManager::kKorean, 6},           {MultiLanguageManager::kJapanese, 7},
+    {MultiLanguageManager::kChineseTradition, 8}, {MultiLanguageManager::kFrench, 9},
+    {MultiLanguageManager::kGerman, 10},          {MultiLanguageManager::kSpanish, 11},
+    {MultiLanguageManager::kRussian, 12},
+};
+constexpr size_t kUsColumn = 2;
+
 // Index into kMembers of the column serving a language type.
 size_t columnIndex(int32_t type) {
-    switch (type) {
-        case MultiLanguageManager::kChinese:
-            return 1;
-        case MultiLanguageManager::kPortuguese:
-            return 3;
-        case MultiLanguageManager::kVietnamese:
-            return 4;
-        case MultiLanguageManager::kIndonesia:
-            return 5;
-        case MultiLanguageManager::kKorean:
-            return 6;
-        case MultiLanguageManager::kJapanese:
-            return 7;
-        case MultiLanguageManager::kChineseTradition:
-            return 8;
-        case MultiLanguageManager::kFrench:
-            return 9;
-        case MultiLanguageManager::kGerman:
-            return 10;
-        case MultiLanguageManager::kSpanish:
-            return 11;
-        case MultiLanguageManager::kRussian:
-            return 12;
-        default:
-            return 2;  // US
+    for (const auto& entry : kColumns) {
+        if (entry.type == type) return entry.column;
     }
+    return kUsColumn;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "Classes/gui/ozkHelpers.h"
 #include "Classes/i18n/MultiLangLabelTTF.h"
 #include "Classes/i18n/MySelfLabelTTF.h"
+#include "Classes/menus/DownLoadLayer.h"
 #include "engine/base/RefPtr.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/EventDispatcher.h"
@@ -16,6 +17,7 @@
 #include "engine/scene/Model3D.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scale9Sprite.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/storage/SettingsStore.h"
 
@@ -46,13 +48,45 @@ bool isShown(const engine::Node* node) {
 GetGunDialog::~GetGunDialog() = default;
 
 GetGunDialog* GetGunDialog::create() {
-    auto* dialog = new GetGunDialog();
-    if (!dialog->init()) {
-        delete dialog;
-        return nullptr;
-    }
-    dialog->autorelease();
+    return engine::Factory::create<GetGunDialog>();
+}
+
+GetGunDialog* GetGunDialog::openNewGun(int gunId, const std::function<void()>& play) {
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    if (scene == nullptr || scene->getChildByName(kName) != nullptr) return nullptr;
+    GetGunDialog* dialog = create();
+    if (dialog == nullptr) return nullptr;
+    scene->addChild(dialog, kZOrder, kName);
+    dialog->initView(gunId, kKindNewGun, GameData::kDefaultSongId);
+    dialog->setFinishCallback([play](engine::Ref* sender) {
+        GameData* data = GameData::getInstance();
+        const SongModel* next = data->getNextSongByIDFree(data->getCurSong());
+        const int songId = next != nullptr ? next->getSongId() : kFallbackSongId;
+        data->setCurSong(songId);
+        if (auto* shown = dynamic_cast<engine::Node*>(sender)) shown->removeFromParent();
+        startSong(songId, play);
+    });
+    ozk_PopIn(dialog->getChildByName("mDi"));
+    GameData::getInstance()->playEffect("mp3/tanchuang.mp3");
     return dialog;
+}
+
+void GetGunDialog::startSong(int songId, const std::function<void()>& play) {
+    GameData* data = GameData::getInstance();
+    const SongModel* song = data->getSongByID(songId);
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    if (song == nullptr || scene == nullptr || !data->IsNeedDownLoad(songId)) {
+        if (play) play();
+        return;
+    }
+    DownLoadLayer* download = DownLoadLayer::create();
+    if (download == nullptr) return;
+    download->setSongStr(ozk_formatText("%d.mp3", song->getSongMp3Id()));
+    download->setSongID(songId);
+    download->setFinishCallback([play](DownLoadLayer*) {
+        if (play) play();
+    });
+    scene->addChild(download, DownLoadLayer::kZOrder);
 }
 
 bool GetGunDialog::init() {

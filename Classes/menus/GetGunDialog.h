@@ -12,10 +12,14 @@
 //
 // While hidden (prepared but not shown yet, or after the main tap) the
 // dialog takes no touch.
+//
+// openNewGun does all of that for a gun just unlocked in the shop or the home
+// gun picker.
 #pragma once
 
 #include <functional>
 
+#include "engine/base/Factory.h"
 #include "engine/scene/Node.h"
 
 class GetGunDialog : public engine::Node {
@@ -31,9 +35,21 @@ public:
     // Auto-rotation of the model and the drag factor.
     static constexpr float kTurnDegreesPerSecond = 30.0f;
     static constexpr float kDragDegreesPerPoint = 0.2f;
+    // The song the new-gun dialog's main button starts when the current song
+    // names no song.
+    static constexpr int kFallbackSongId = 88901;
 
     static GetGunDialog* create();
     bool init() override;
+
+    // The new-gun dialog (kind 2) of `gunId` on the running scene, popped in
+    // with its sound. Its main button makes the next unlocked song after the
+    // current one current (the first catalog song when none follows,
+    // kFallbackSongId when the current song is unknown), removes the dialog,
+    // fetches the song first when its files are not on the device, and then
+    // runs `play`; its close button only closes the dialog. Null (and nothing
+    // opened) without a running scene or while one is open.
+    static GetGunDialog* openNewGun(int gunId, const std::function<void()>& play);
 
     // Builds the panel: `id` is a gun (kinds 0, 2) or a skin (kind 1);
     // `songId` is the gift's song (kind 1 only).
@@ -59,6 +75,7 @@ public:
     ~GetGunDialog() override;
 
 protected:
+    friend class engine::Factory;
     GetGunDialog() = default;
 
 private:
@@ -66,6 +83,9 @@ private:
     void addGiftContent(engine::Node* panel, int skinId, int songId);
     void addButtons(engine::Node* panel);
     void turnModel(float degrees);
+    // Runs `play` once the song's files are on the device (the download
+    // screen fetches them first when they are not).
+    static void startSong(int songId, const std::function<void()>& play);
 
     bool dragging_ = false;
     Callback finishCallback_;

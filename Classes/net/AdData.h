@@ -70,12 +70,15 @@ public:
     int32_t getServerMainTabLimit() const { return serverMainTabLimit_; }
     int32_t getServerNuPlayCount() const { return serverNuPlayCount_; }
 
+    // Takes the values of a server-configuration answer's body; what it lacks
+    // or cannot be read keeps the current value.
+    void readConfiguration(const std::string& body);
+
 private:
     AdData() = default;
 
     void onTick(float dt);
     void onConfigurationResponse(const std::shared_ptr<engine::HttpResponse>& response);
-    void readConfiguration(const std::string& body);
 
     int32_t curDay_ = 0;
     double elapsed_ = 0.0;  // seconds since start or the last grant

@@ -1,7 +1,8 @@
 #include "Classes/net/IntBox.h"
 
 IntBox* IntBox::create(int32_t value) {
-    IntBox* box = new IntBox(value);
-    box->autorelease();
-    return box;
+    return engine::Factory::create<IntBox>([&](IntBox& box) {
+        box.setValue(value);
+        return true;
+    });
 }

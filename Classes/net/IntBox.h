@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "engine/base/Factory.h"
 #include "engine/base/Ref.h"
 
 class IntBox : public engine::Ref {
@@ -15,8 +16,10 @@ public:
     int32_t getValue() const { return value_; }
     void setValue(int32_t value) { value_ = value; }
 
-private:
-    explicit IntBox(int32_t value) : value_(value) {}
+protected:
+    friend class engine::Factory;
+    IntBox() = default;
 
-    int32_t value_;
+private:
+    int32_t value_ = 0;
 };

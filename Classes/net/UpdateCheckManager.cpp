@@ -3,11 +3,13 @@
 #include <rapidjson/document.h>
 
 #include <cstring>
+#include <unordered_set>
 #include <utility>
 
 #include "Classes/app/AppSettings.h"
 #include "Classes/net/ContentUrl.h"
 #include "Classes/net/IntBox.h"
+#include "Classes/net/InterruptedDownloads.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/net/Downloader.h"
@@ -152,6 +154,8 @@ void UpdateCheckManager::setVersionCode(const std::string& folder, int code) {
 
 void UpdateCheckManager::onServerConfiguration(const std::string& path, const std::string& folder,
                                                const std::string& baseUrl, const std::string& key) {
+    // The start-up check is the first content request of a run.
+    InterruptedDownloads::removeOnce();
     // A check still running is abandoned: its answers no longer count.
     if (listRequestId_ != 0) engine::HttpClient::getInstance()->cancel(listRequestId_);
     listRequestId_ = 0;
@@ -169,6 +173,7 @@ void UpdateCheckManager::onServerConfiguration(const std::string& path, const st
     request->setUrl(url);
     request->setRequestType(engine::HttpRequest::Type::GET);
     request->setTag("HotUpdate_CheckList");
+    request->setMaxResponseSize(kMaxCheckListBytes);
     request->setResponseCallback(
         [this](engine::HttpClient*, const std::shared_ptr<engine::HttpResponse>& response) {
             listRequestId_ = 0;
@@ -197,6 +202,11 @@ void UpdateCheckManager::onCheckListResponse(const std::shared_ptr<engine::HttpR
 }
 
 void UpdateCheckManager::readCheckList(const std::string& body) {
+    downloadList_.clear();
+    if (body.size() > kMaxCheckListBytes) {
+        engine::log("SongListData--------3: check list larger than %zu bytes", kMaxCheckListBytes);
+        return;
+    }
     if (body.empty()) {
         engine::log("SongListData--------3: empty check list");
         return;
@@ -225,6 +235,7 @@ void UpdateCheckManager::readCheckList(const std::string& body) {
 
     engine::FileUtils* files = engine::FileUtils::getInstance();
     const std::string directory = folderDirectory();
+    std::unordered_set<std::string> listed;
     for (const rapidjson::Value& entry : list->value.GetArray()) {
         if (!entry.IsObject()) continue;
         const auto nameMember = entry.FindMember("name");
@@ -242,7 +253,12 @@ void UpdateCheckManager::readCheckList(const std::string& body) {
         // Where the download stores the file: the folder's directory, under the
         // name's last component.
         const bool present = files->isFileExist(directory + "/" + lastComponent(name));
-        if (changed || !present) downloadList_.push_back(name);
+        if (!changed && present) continue;
+        if (!listed.insert(name).second) {
+            engine::log("SongListData: \"%s\" listed again; fetched once", printable(name).c_str());
+            continue;
+        }
+        downloadList_.push_back(name);
     }
 }
 
@@ -264,6 +280,7 @@ void UpdateCheckManager::onHotUpdateValue(const std::string& name) {
     const std::string remotePath = languageFolder_.empty() ? name : languageFolder_ + "/" + name;
     const std::string url = makeSignedUrl(baseUrl_, key_, remotePath);
 
+    InterruptedDownloads::removeOnce();
     engine::FileUtils* files = engine::FileUtils::getInstance();
     const std::string songDirectory = files->getWritablePath() + "song";
     if (!files->isDirectoryExist(songDirectory)) files->createDirectory(songDirectory);

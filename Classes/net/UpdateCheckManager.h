@@ -12,11 +12,14 @@
 // The check list comes from the network and its names become local paths, so
 // a name that could leave the language folder (empty, absolute, a ".." or
 // other non-plain segment, a backslash or a NUL, also once percent-decoded)
-// is skipped with a log line and never fetched or written.
+// is skipped with a log line and never fetched or written. A name listed
+// twice is fetched once, and a check list larger than kMaxCheckListBytes is
+// not read (status 0).
 //
 // Main thread only; completions arrive through the Director's frame.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -40,6 +43,8 @@ public:
     static constexpr int32_t kStatusFailed = -1;
     // Attempts per file before the update stops.
     static constexpr int32_t kAttemptsPerFile = 3;
+    // Far more than any real list: some ten thousand names.
+    static constexpr size_t kMaxCheckListBytes = 1024 * 1024;
 
     // The instance, created on first use; it lives for the process.
     static UpdateCheckManager* getInstance();
@@ -75,12 +80,14 @@ public:
     // segments; otherwise *reason says why not.
     static bool isSafeListName(const std::string& name, std::string* reason);
 
+    // Fills the download list from the body of a check-list answer for the
+    // current language folder (the server version too, when it has one).
+    void readCheckList(const std::string& body);
+
 private:
     UpdateCheckManager();
 
     void onCheckListResponse(const std::shared_ptr<engine::HttpResponse>& response);
-    // Fills the download list from a check-list body.
-    void readCheckList(const std::string& body);
     void onDownloadSuccess(const engine::DownloadTask& task);
     void onDownloadError(const engine::DownloadTask& task, int errorCode, int errorCodeInternal,
                          const std::string& errorText);

@@ -1,9 +1,7 @@
 // The native methods of cn/kelpmoor/toolkit/AdmobLibrary as the JVM finds
 // them. Each one only converts its Java arguments and hands them to the
 // handler registered in NativeCallbacks (MobileAdsLibrary), so the phone and
-// the desktop host run the same code. Built only where <jni.h> exists.
-#if __has_include(<jni.h>)
-
+// the desktop host run the same code.
 #include <jni.h>
 
 #include <string>
@@ -63,5 +61,3 @@ JNIEXPORT void JNICALL Java_cn_kelpmoor_toolkit_AdmobLibrary_onAppOpenAdsClosed(
 }
 
 }  // extern "C"
-
-#endif  // __has_include(<jni.h>)

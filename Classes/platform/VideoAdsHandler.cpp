@@ -10,6 +10,7 @@
 #include "Classes/platform/MobileAdsLibrary.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/runtime/Director.h"
+#include "engine/runtime/NotificationCenter.h"
 #include "engine/scene/Scene.h"
 
 VideoAdsHandler* VideoAdsHandler::getInstance() {
@@ -94,7 +95,14 @@ void VideoAdsHandler::finishVideo(int result) {
     MobileAdsLibrary* ads = MobileAdsLibrary::getInstance();
     ads->setRewardedAdViewedCallback(nullptr);
     ads->setRewardedAdCanceledCallback(nullptr);
-    GameData::getInstance()->setVideoCallbackNum(result);
+    GameData* data = GameData::getInstance();
+    data->setVideoCallbackNum(result);
+    // The advert is closed: the music it paused comes back, as when the app
+    // returns to the foreground (a phone also runs that hook; the desktop has
+    // no such return). A song in play stays paused: the play layer pauses its
+    // music again on "StopGame".
+    if (data->getIsVoiceEnable()) engine::AudioEngine::getInstance()->resumeBackgroundMusic();
+    engine::NotificationCenter::getInstance()->postNotification("StopGame");
     Callback done = std::move(result == GameData::kVideoRewarded ? rewarded_ : cancel_);
     rewarded_ = nullptr;
     cancel_ = nullptr;

@@ -48,13 +48,8 @@ CollectRewardDialog::CollectRewardDialog() = default;
 CollectRewardDialog::~CollectRewardDialog() = default;
 
 CollectRewardDialog* CollectRewardDialog::create(const LOTTERY_REWARD_TYPE& type, int count) {
-    auto* dialog = new CollectRewardDialog();
-    if (!dialog->initWithReward(type, count)) {
-        delete dialog;
-        return nullptr;
-    }
-    dialog->autorelease();
-    return dialog;
+    return engine::Factory::create<CollectRewardDialog>(
+        [&](CollectRewardDialog& dialog) { return dialog.initWithReward(type, count); });
 }
 
 bool CollectRewardDialog::initWithReward(LOTTERY_REWARD_TYPE type, int count) {

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "engine/base/Factory.h"
 #include "engine/base/Vec2.h"
 #include "engine/scene/Node.h"
 
@@ -80,6 +81,7 @@ public:
     ~CollectRewardDialog() override;
 
 protected:
+    friend class engine::Factory;
     CollectRewardDialog();
     bool initWithReward(LOTTERY_REWARD_TYPE type, int count);
 

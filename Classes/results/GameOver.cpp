@@ -12,6 +12,7 @@
 #include "Classes/menus/SongLayer.h"
 #include "Classes/platform/FirebaseAnalyticsService.h"
 #include "Classes/results/CollectRewardDialog.h"
+#include "Classes/results/ResultRules.h"
 #include "Classes/results/TopBarLayer.h"
 #include "Classes/results/TopBarManager.h"
 #include "engine/actions/CallFunc.h"
@@ -55,45 +56,42 @@ constexpr const char* kVideoPollKey = "GameOver.videoPoll";
 constexpr const char* kNextSongPollKey = "GameOver.nextSongPoll";
 constexpr const char* kShowGunDialogKey = "GameOver.showGetGunDialog";
 
-// Menu music: 40 % at first, then factor x volume once the factor passes 0.4.
-constexpr float kMusicStartShare = 0.4f;
-constexpr float kMusicFadeStart = -1.6f;
-constexpr float kMusicFadeStep = 0.1f;
-constexpr float kMusicFadeSeconds = 0.1f;
-
 // Gun progress bar: points per percent, and its start below the frame.
 constexpr float kBarPointsPerPercent = 1.55f;
 constexpr float kBarOffset = -193.0f;
 constexpr float kBarSeconds = 0.5f;
 constexpr float kRatioStepSeconds = 0.1f;
 
-// Where the screen's parts sit, from the top: the result panel, the gun
-// progress group, the song list, the button bar.
+// Where the screen's parts sit, from the top: the result panel, the gold
+// reward 210 below its centre, the gun progress group between the reward and
+// the song list (whose top is 650 below the top), the button bar.
 float panelY(float winHeight) {
     return winHeight - 170.0f;
 }
 float gunGroupY(float winHeight) {
-    return winHeight - 450.0f;
+    return winHeight - 525.0f;
+}
+// The star slots stand side by side from these offsets (their left ends).
+constexpr float kSlotOffsets[3] = {-350.0f, -250.0f, -150.0f};
+// Room kept between the song name and the top bar's star icon.
+constexpr float kNameGap = 12.0f;
+// The song name sits in the top bar's row, starting at `nameLeft` (world x);
+// this is how wide it may be before it reaches the bar's star icon (0 without
+// a top bar).
+float songNameRoom(float nameLeft) {
+    TopBarLayer* bar = TopBarManager::getInstance()->getTopBarLayer();
+    engine::Node* plate = bar != nullptr ? bar->getChildByName("mStarsDi") : nullptr;
+    engine::Node* icon = plate != nullptr ? plate->getChildByName("mStarsIcon") : nullptr;
+    if (icon == nullptr) return 0.0f;
+    return icon->convertToWorldSpace(engine::Vec2::ZERO).x - kNameGap - nameLeft;
 }
 constexpr float kButtonBarY = 280.0f;
 constexpr float kSideButtonOffset = 265.0f;
 
-engine::Size winSize() {
-    return engine::Director::getInstance()->getWinSize();
-}
-
-// The n-th star reward of a song, or the default without one.
-int starReward(const SongModel* song, int stars) {
-    switch (stars) {
-        case 1:
-            return song != nullptr ? song->getSongStar1() : 5;
-        case 2:
-            return song != nullptr ? song->getSongStar2() : 10;
-        case 3:
-            return song != nullptr ? song->getSongStar3() : 15;
-        default:
-            return 0;
-    }
+// The star rewards of a song, or the defaults without one.
+ResultRules::StarRewards starRewards(const SongModel* song) {
+    if (song == nullptr) return ResultRules::kDefaultStarRewards;
+    return {song->getSongStar1(), song->getSongStar2(), song->getSongStar3()};
 }
 
 MySelfLabelTTF* textLabel(const std::string& text, float size, const engine::Color3B& color) {
@@ -129,18 +127,12 @@ GameOver::~GameOver() {
 }
 
 GameOver* GameOver::create() {
-    auto* screen = new GameOver();
-    if (!screen->init()) {
-        delete screen;
-        return nullptr;
-    }
-    screen->autorelease();
-    return screen;
+    return engine::Factory::create<GameOver>();
 }
 
 bool GameOver::init() {
     if (!Node::init()) return false;
-    setContentSize(winSize());
+    setContentSize(ozk_WinSize());
     return true;
 }
 
@@ -161,6 +153,14 @@ void GameOver::setResultData(ResultIndex index, int value) {
 
 int GameOver::getResultData(ResultIndex index) const {
     return index >= 0 && index < kResultCount ? resultData_[index] : 0;
+}
+
+engine::Node::Record GameOver::inspectRecord() const {
+    static const char* const kNames[kResultCount] = {"processed", "noteCount",   "stars",   "diamonds",
+                                                     "score",     "perfectPlus", "perfect", "good"};
+    Record record{{"song", GameData::getInstance()->getCurSong()}};
+    for (int i = 0; i < kResultCount; ++i) record.emplace_back(kNames[i], resultData_[i]);
+    return record;
 }
 
 engine::Node* GameOver::root() const {
@@ -217,18 +217,17 @@ void GameOver::initView() {
 void GameOver::startMusicFade() {
     GameData* data = GameData::getInstance();
     data->onPlayLastSong();
-    engine::AudioEngine::getInstance()->setBackgroundMusicVolume(kMusicStartShare * data->getBgmVolume());
+    engine::AudioEngine::getInstance()->setBackgroundMusicVolume(ResultRules::kMusicStartShare *
+                                                                 data->getBgmVolume());
     musicFadeTicks_ = 0;
-    musicFade_ = kMusicFadeStart;
-    schedule([this](float) { onMusicFadeTick(); }, kMusicFadeSeconds, kMusicFadeKey);
+    musicFade_ = ResultRules::kMusicFadeStart;
+    schedule([this](float) { onMusicFadeTick(); }, ResultRules::kMusicFadeSeconds, kMusicFadeKey);
 }
 
 void GameOver::onMusicFadeTick() {
-    // Counted in ticks so that the factor lands on 1.0 exactly.
     ++musicFadeTicks_;
-    musicFade_ = std::min(1.0f, kMusicFadeStart + kMusicFadeStep * static_cast<float>(musicFadeTicks_));
-    if (musicFadeTicks_ * kMusicFadeStep >= 1.0f - kMusicFadeStart - 1e-4f) musicFade_ = 1.0f;
-    if (musicFade_ > kMusicStartShare + 1e-4f) {
+    musicFade_ = ResultRules::musicFadeFactor(musicFadeTicks_);
+    if (ResultRules::musicFollowsFactor(musicFadeTicks_)) {
         engine::AudioEngine::getInstance()->setBackgroundMusicVolume(musicFade_ *
                                                                      GameData::getInstance()->getBgmVolume());
     }
@@ -238,6 +237,14 @@ void GameOver::onMusicFadeTick() {
 void GameOver::onExit() {
     GameData::getInstance()->setBannterAdsVisible(false);
     unscheduleAllCallbacks();
+    // Stars still flying are already in the total: the top bar shows them now.
+    if (starsInFlight_ > 0) {
+        if (TopBarLayer* bar = TopBarManager::getInstance()->getTopBarLayer()) {
+            bar->releaseStars(starsInFlight_);
+            bar->updateView();
+        }
+        starsInFlight_ = 0;
+    }
     // A new-gun dialog belongs to this screen: it goes with it.
     if (gunDialog_) {
         if (gunDialog_->getParent() != nullptr) gunDialog_->removeFromParent();
@@ -247,11 +254,7 @@ void GameOver::onExit() {
 }
 
 void GameOver::onSpAc(engine::Node* node, float delay, float scale) {
-    if (node == nullptr) return;
-    node->setScale(0.0f);
-    node->runAction(engine::Sequence::create(
-        engine::DelayTime::create(delay), engine::ScaleTo::create(0.2f, scale + 0.2f),
-        engine::ScaleTo::create(0.1f, scale - 0.1f), engine::ScaleTo::create(0.1f, scale)));
+    ozk_PopInAfter(node, delay, scale);
 }
 
 void GameOver::onSpAcFade(engine::Node* node, float delay) {
@@ -267,8 +270,8 @@ float GameOver::addGameOverSong(float delay) {
     GameData* data = GameData::getInstance();
     engine::SettingsStore* store = engine::SettingsStore::getInstance();
     engine::Node* parent = root();
-    const engine::Size win = winSize();
-    const int stars = std::max(0, std::min(3, resultData_[kResultStars]));
+    const engine::Size win = ozk_WinSize();
+    const int stars = ResultRules::clampStars(resultData_[kResultStars]);
     const int score = resultData_[kResultScore];
 
     SongModel* song = data->getSongByID(data->getCurSong());
@@ -280,16 +283,20 @@ float GameOver::addGameOverSong(float delay) {
             store->setIntegerForKey(ozk_formatText("SongBestTiles%d", song->getSongId()), score);
         }
         if (stars > song->getSongStar()) {
+            const int gained = stars - song->getSongStar();
             song->setSongStar(stars);
             store->setIntegerForKey(ozk_formatText("mSongStar%d", song->getSongId()), stars);
+            // The total is the sum of the stored bests: it grows now, whatever
+            // the player taps next. The top bar counts the new stars in as
+            // they land.
+            data->setStarsNum(data->getStarsNum() + gained);
+            starsInFlight_ = gained;
+            if (TopBarLayer* bar = TopBarManager::getInstance()->getTopBarLayer()) bar->holdBackStars(gained);
         }
     }
 
-    const int processed = resultData_[kResultProcessed];
-    const int noteCount = resultData_[kResultNoteCount];
-    const int percent = processed != 0 && noteCount != 0
-                            ? static_cast<int>(static_cast<double>(processed) / noteCount * 100.0)
-                            : 0;
+    const int percent =
+        ResultRules::chartPercent(resultData_[kResultProcessed], resultData_[kResultNoteCount]);
     track_firebase_event_list("enter_overpage", "SONG_NAME;percent;star;is_replay",
                               songName_ + ";" + ozk_formatText("%d", percent) + ";" +
                                   ozk_formatText("%d", stars) + ";" + (isReplayStart_ ? "true" : "false"));
@@ -301,21 +308,28 @@ float GameOver::addGameOverSong(float delay) {
     parent->addChild(panel, 1, "mGameOverSongBg");
     onSpAc(panel, delay, 1.0f);
     const engine::Vec2 centre = perVec(0.5f, 0.5f, panel);
+    // The name is centred on the line 5 above the panel's top, the top bar's
+    // row, and stays left of the bar's star icon.
     if (MySelfLabelTTF* name = MySelfLabelTTF::create(songName_, 40.0f, kResultTextColor)) {
-        name->setAnchorPoint(engine::Vec2::ANCHOR_BOTTOM_LEFT);
+        name->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE_LEFT);
         name->setPosition(centre.x - 320.0f, panel->getContentSize().height + 5.0f);
         panel->addChild(name, 1, "mSongName");
+        // Where the name starts once the panel has popped in (it is at scale
+        // 0 now).
+        const float panelLeft = parent->convertToWorldSpace(panel->getPosition()).x - centre.x;
+        const float room = songNameRoom(panelLeft + name->getPositionX());
+        ozk_FitWidth(name, room > 0.0f ? room : panel->getContentSize().width - 60.0f);
     }
     data->playEffect("mp3/baoxiang.mp3");
 
     // Three star slots; the stars reached light up one after another.
-    static const float kSlotOffsets[3] = {-350.0f, -250.0f, -150.0f};
     for (int i = 0; i < 3; ++i) {
         engine::Sprite* slot = ozk_CreateSprite("over/js_ic_1_2.png");
+        slot->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE_LEFT);
         slot->setPosition(centre + engine::Vec2(kSlotOffsets[i], 0.0f));
         panel->addChild(slot, 1, ozk_formatText("mStarSlot%d", i));
         if (i >= stars) continue;
-        const bool isNewStar = i >= previousBestStars;
+        const bool isNewStar = ResultRules::isNewStar(i, previousBestStars);
         slot->runAction(engine::Sequence::create(
             engine::DelayTime::create(delay + kStarStep * static_cast<float>(i)),
             engine::CallFunc::create([this, slot, i, isNewStar] { showStarEffect(slot, i, isNewStar); })));
@@ -324,7 +338,7 @@ float GameOver::addGameOverSong(float delay) {
         panel->runAction(engine::Sequence::create(
             engine::DelayTime::create(delay + 0.93f), engine::CallFunc::create([this] {
                 GameData::getInstance()->playEffect("mp3/gssh.mp3");
-                const engine::Size size = winSize();
+                const engine::Size size = ozk_WinSize();
                 const float xs[2] = {0.0f, size.width};
                 for (float x : xs) {
                     engine::ParticleSystem* burst = engine::ParticleSystem::create("over/js_tx_1.plist");
@@ -336,11 +350,14 @@ float GameOver::addGameOverSong(float delay) {
             })));
     }
 
-    // Score and judgement counts.
+    // Score and judgement counts: the score stands on the centre line, the
+    // counts below it.
     if (engine::LabelBMFont* scoreLabel =
             engine::LabelBMFont::create(ozk_formatText("%d", score), "over/js_t_1.fnt")) {
+        scoreLabel->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE_BOTTOM);
         scoreLabel->setPosition(centre + engine::Vec2(180.0f, 0.0f));
         panel->addChild(scoreLabel, 1, "mGameOverSongScoreLabel");
+        ozk_FitWidth(scoreLabel, 2.0f * (panel->getContentSize().width - centre.x - 180.0f - 20.0f));
     }
     const char* rowTitles[3] = {"Perfect+:", "Perfect:", "Good:"};
     const int rowCounts[3] = {resultData_[kResultPerfectPlus], resultData_[kResultPerfect],
@@ -355,7 +372,7 @@ float GameOver::addGameOverSong(float delay) {
     }
 
     // The gold reward, paid at once.
-    goldReward_ = starReward(song, stars) + resultData_[kResultDiamonds];
+    goldReward_ = ResultRules::goldReward(starRewards(song), stars, resultData_[kResultDiamonds]);
     engine::Sprite* rewardPlate = ozk_CreateSprite("over/js_bg_3.png");
     rewardPlate->setPosition(centre + engine::Vec2(0.0f, -210.0f));
     panel->addChild(rewardPlate, 1, "mDiamondDi");
@@ -373,6 +390,8 @@ float GameOver::addGameOverSong(float delay) {
 
 void GameOver::showStarEffect(engine::Node* slot, int /*index*/, bool isNewStar) {
     GameData* data = GameData::getInstance();
+    // The slot lights up under the burst and stays lit.
+    ozk_SetPicture(slot, "over/js_ic_1.png");
     data->playEffect(ozk_formatText("mp3/gsxx_%d.mp3", std::min(starSoundCount_, 3)).c_str());
     ++starSoundCount_;
 
@@ -409,10 +428,12 @@ void GameOver::launchFlyingStar(engine::Node* slot) {
     star->runAction(engine::Sequence::create(
         engine::Spawn::create(engine::MoveTo::create(0.75f, target), engine::RotateBy::create(0.75f, 732.0f),
                               engine::ScaleTo::create(0.75f, endScale)),
-        engine::CallFunc::create([] {
-            GameData* data = GameData::getInstance();
-            data->playEffect("mp3/get_star.mp3");
-            data->setStarsNum(data->getStarsNum() + 1);
+        engine::CallFunc::create([this] {
+            GameData::getInstance()->playEffect("mp3/get_star.mp3");
+            if (starsInFlight_ > 0) {
+                --starsInFlight_;
+                if (TopBarLayer* bar = TopBarManager::getInstance()->getTopBarLayer()) bar->releaseStars(1);
+            }
             engine::NotificationCenter::getInstance()->postNotification(TopBarLayer::kUpdateStars);
         }),
         engine::RemoveSelf::create()));
@@ -424,24 +445,22 @@ void GameOver::launchFlyingStar(engine::Node* slot) {
 float GameOver::addGunNodeRatio(float delay) {
     GameData* data = GameData::getInstance();
     engine::Node* parent = root();
-    const engine::Size win = winSize();
-    const int stars = std::max(0, std::min(3, resultData_[kResultStars]));
+    const engine::Size win = ozk_WinSize();
+    const int stars = ResultRules::clampStars(resultData_[kResultStars]);
 
     const float progress = data->getGunUnlockProgress();
-    bool giftDue = false;
+    const bool giftDue = ResultRules::isGiftDue(data->getFirstGame(), data->getRewardType());
     if (data->getFirstGame()) {
         track_firebase_event("rookie_present");
         data->setFirstGame(false);
-    } else {
-        giftDue = data->getRewardType() == 0;
     }
 
     GunModel* gun = nullptr;
     for (int i = 0; i < data->getGunCount(); ++i) {
         GunModel* candidate = data->getGunByIndex(i);
         if (candidate == nullptr) continue;
-        const int type = candidate->getGunType();
-        if (type == 0 || type == 2 || candidate->getGunNeedStar() != 0 || data->getChickenGun(candidate))
+        if (!ResultRules::isProgressGun(candidate->getGunType(), candidate->getGunNeedStar(),
+                                        data->getChickenGun(candidate)))
             continue;
         gun = candidate;
         break;
@@ -450,17 +469,14 @@ float GameOver::addGunNodeRatio(float delay) {
     float newProgress = progress;
     if (gun != nullptr) {
         gunTarget_ = gun->getGunId();
-        float gain = gun->getGunRewardExp();
-        if (gain != 100.0f && gain != 33.0f) {
-            const int divisor = gun->getGunIndex() >= 1 ? gun->getGunIndex() : 10;
-            gain = gain * static_cast<float>(stars) / static_cast<float>(divisor);
-        }
-        if (progress + gain >= 100.0f) {
+        const ResultRules::ProgressStep step = ResultRules::advanceProgress(
+            progress, ResultRules::progressGain(gun->getGunRewardExp(), stars, gun->getGunIndex()));
+        if (step.gunWon) {
             gun->setGunType(0);
             engine::SettingsStore::getInstance()->setBoolForKey(ozk_formatText("GunType%d", gunTarget_),
                                                                 true);
         }
-        newProgress = std::min(progress + gain, 100.0f);
+        newProgress = step.progress;
         data->setGunUnlockProgress(newProgress);
     }
     oldProgress_ = static_cast<int>(progress);
@@ -499,6 +515,14 @@ float GameOver::addGunNodeRatio(float delay) {
             engine::RotateBy::create(0.5f, -1.0f), engine::RotateBy::create(0.5f, 1.0f))));
     }
 
+    // The gun the bar is filling up for, in the box over the fill.
+    if (!gun->getGunImage().empty()) {
+        engine::Sprite* picture = ozk_CreateSprite(gun->getGunImage());
+        picture->setPosition(perVec(0.5f, 0.5f, frame));
+        ozk_FitWidth(picture, stencil->getContentSize().width - 10.0f);
+        frame->addChild(picture, 3, "mGunImage");
+    }
+
     engine::Sprite* marker = ozk_CreateSprite("over/js_bg_2_4.png");
     marker->setPosition(frame->getContentSize().width * 0.5f, 0.0f);
     frame->addChild(marker, 2, "mGunNodeRatioDi");
@@ -509,7 +533,7 @@ float GameOver::addGunNodeRatio(float delay) {
     }
     addRatioCount(delay);
 
-    if (newProgress_ > 99) {
+    if (ResultRules::isProgressComplete(newProgress_)) {
         // The gun is won: the bar starts again, the dialog presents the gun.
         data->setGunUnlockProgress(0.0f);
         prepareGetGunDialog(gunTarget_, GetGunDialog::kKindProgressGun, delay + 0.5f);
@@ -523,16 +547,12 @@ float GameOver::addGunNodeRatio(float delay) {
 
 void GameOver::addRatioCount(float delay) {
     if (progressGain_ <= 0) return;
-    // Above 4: five steps of gain / 5; 1 to 4: two steps of gain / 2.
-    progressTickCount_ = progressGain_ > 4 ? 5 : 2;
-    progressStep_ = progressGain_ / progressTickCount_;
+    progressTickCount_ = ResultRules::ratioCount(progressGain_).steps;
     progressTicks_ = 0;
     schedule(
         [this](float) {
             ++progressTicks_;
-            const int shown = progressTicks_ >= progressTickCount_
-                                  ? oldProgress_ + progressGain_
-                                  : oldProgress_ + progressStep_ * progressTicks_;
+            const int shown = ResultRules::ratioShown(oldProgress_, progressGain_, progressTicks_);
             engine::Node* frame = root() != nullptr ? root()->getChildByName("mGunNode") : nullptr;
             engine::Node* marker = frame != nullptr ? frame->getChildByName("mGunNodeRatioDi") : nullptr;
             if (marker != nullptr)
@@ -601,21 +621,19 @@ void GameOver::prepareGetGunDialog(int id, int kind, float showDelay) {
     dialog->initView(id, kind, giftSong_);
     dialog->setVisible(false);
     const bool gift = kind == GetGunDialog::kKindGift;
+    // The dialog belongs to this screen: it goes when the screen leaves the
+    // stage or is destroyed, so its callbacks never outlive the screen.
     dialog->setFinishCallback([this, gift](engine::Ref* sender) { onGunDialogFinished(sender, gift); });
     if (!gift) dialog->setQuitCallback([this](engine::Ref*) { onGunDialogQuit(); });
     scene->addChild(dialog, GetGunDialog::kZOrder, GetGunDialog::kName);
-    gunDialog_ = dialog;
+    gunDialog_.reset(dialog);
     scheduleOnce([this](float) { showGetGunDialog(); }, showDelay, kShowGunDialogKey);
 }
 
 void GameOver::showGetGunDialog() {
     if (!gunDialog_) return;
     gunDialog_->setVisible(true);
-    if (engine::Node* panel = gunDialog_->getChildByName("mDi")) {
-        panel->setScale(0.0f);
-        panel->runAction(engine::Sequence::create(engine::ScaleTo::create(0.1f, 1.1f),
-                                                  engine::ScaleTo::create(0.1f, 1.0f)));
-    }
+    ozk_PopIn(gunDialog_->getChildByName("mDi"));
     GameData::getInstance()->playEffect("mp3/tanchuang.mp3");
 }
 
@@ -655,7 +673,7 @@ float GameOver::addSongList(float delay) {
     SongLayer* songs = SongLayer::create();
     if (songs == nullptr) return delay;
     root()->addChild(songs, 5, "mSongLayer");
-    songs->initView(false, static_cast<int>(winSize().height - 740.0f));
+    songs->initView(false, static_cast<int>(ozk_WinSize().height - 740.0f));
     songs->setStartGameCallback([this](engine::Ref* sender) { onContinueCallback(sender); });
     onSpAc(songs, delay + 0.2f, 1.0f);
     return delay;
@@ -664,7 +682,7 @@ float GameOver::addSongList(float delay) {
 void GameOver::addGameOverBtn(float delay) {
     GameData* data = GameData::getInstance();
     engine::Node* parent = root();
-    const engine::Size win = winSize();
+    const engine::Size win = ozk_WinSize();
     const int stars = resultData_[kResultStars];
 
     engine::Sprite* bar = ozk_CreateSprite("over/js_bg_8.png");
@@ -735,6 +753,13 @@ void GameOver::addGameOverBtn(float delay) {
 void GameOver::onNextSongVideo() {
     trackSongEvent("click_overpage_adnext");
     GameData* data = GameData::getInstance();
+    // Unlocked by an earlier video whose download then failed: no second
+    // video, the song opens (through the download screen) at once.
+    SongModel* next = data->getSongByID(nextSongId_);
+    if (next != nullptr && next->getSongIsGet() == 0) {
+        onSongBtn(next);
+        return;
+    }
     if (!data->addVideoMc()) return;
     data->showVideo("OVERPAGE_NEXT_SONG", "unlocksong", "settlement");
     schedule([this](float) { updateNextSongVideoCallback(); }, kPollSeconds, kNextSongPollKey);
@@ -797,7 +822,10 @@ void GameOver::openSong(int songId) {
     download->setSongStr(ozk_formatText("%d.mp3", song->getSongMp3Id()));
     download->setSongID(songId);
     engine::RefPtr<GameOver> self(this);
+    // The download screen lives on the scene and may outlive this screen:
+    // once it has left the stage there is nothing to continue.
     download->setFinishCallback([self](DownLoadLayer*) {
+        if (!self->isRunning()) return;
         GameData::getInstance()->setCurSong(self->songToOpen_);
         self->onContinueCallback(self.get());
     });

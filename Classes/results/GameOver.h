@@ -22,6 +22,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/base/Factory.h"
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Node.h"
 
@@ -64,6 +65,8 @@ public:
     void setResultData(const std::array<int, kResultCount>& values);
     void setResultData(ResultIndex index, int value);
     int getResultData(ResultIndex index) const;
+    // For the host: the current song and the result record by name.
+    Record inspectRecord() const override;
 
     // Builds the screen and applies the result; call once, after the record
     // is set.
@@ -109,6 +112,7 @@ public:
     ~GameOver() override;
 
 protected:
+    friend class engine::Factory;
     GameOver() = default;
 
 private:
@@ -137,13 +141,15 @@ private:
     bool isLike_ = false;
     bool isReplayStart_ = false;
     int starSoundCount_ = 1;
+    // New stars already added to the total that have not landed on the top
+    // bar yet.
+    int starsInFlight_ = 0;
     float musicFade_ = 0.0f;
     int musicFadeTicks_ = 0;
     int gunTarget_ = 0;
     int oldProgress_ = 0;
     int newProgress_ = 0;
     int progressGain_ = 0;
-    int progressStep_ = 0;
     int progressTicks_ = 0;
     int progressTickCount_ = 0;
     int giftGun_ = 0;

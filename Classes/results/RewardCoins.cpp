@@ -7,11 +7,7 @@
 #include "Classes/i18n/MultiLangLabelTTF.h"
 #include "Classes/results/CollectRewardDialog.h"
 #include "Classes/results/TopBarManager.h"
-#include "engine/actions/RepeatForever.h"
-#include "engine/actions/ScaleTo.h"
-#include "engine/actions/Sequence.h"
 #include "engine/base/RefPtr.h"
-#include "engine/runtime/Director.h"
 #include "engine/scene/LabelBMFont.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Sprite.h"
@@ -26,18 +22,12 @@ constexpr float kBreathSeconds = 0.3f;
 }  // namespace
 
 RewardCoins* RewardCoins::create() {
-    auto* coins = new RewardCoins();
-    if (!coins->init()) {
-        delete coins;
-        return nullptr;
-    }
-    coins->autorelease();
-    return coins;
+    return engine::Factory::create<RewardCoins>();
 }
 
 bool RewardCoins::init() {
     if (!Node::init()) return false;
-    setContentSize(engine::Director::getInstance()->getWinSize());
+    setContentSize(ozk_WinSize());
     return true;
 }
 
@@ -107,11 +97,12 @@ void RewardCoins::initView() {
         if (MultiLangLabelTTF* label =
                 MultiLangLabelTTF::create("watch_video", 40.0f, engine::Color3B::WHITE)) {
             video->addChild(label, 1);
+            // Icon and text stay left of the pointing arrow's tip (85 % of the
+            // button's width) and as far from the left edge.
+            ozk_FitWidth(label, video->getContentSize().width * 0.7f - kLineGap - videoIcon->getContentSize().width);
             alignCenterPosX(video, videoIcon, label, kLineGap);
         }
-        video->runAction(engine::RepeatForever::create(engine::Sequence::create(
-            engine::ScaleTo::create(kBreathSeconds, 1.025f), engine::ScaleTo::create(kBreathSeconds, 1.0f),
-            engine::ScaleTo::create(kBreathSeconds, 0.975f), engine::ScaleTo::create(kBreathSeconds, 1.0f))));
+        video->runAction(ozk_PulseForeverAction(kBreathSeconds));
         GameData::getInstance()->addJianTouAnimation(video);
     }
 

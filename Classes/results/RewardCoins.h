@@ -11,6 +11,7 @@
 
 #include <functional>
 
+#include "engine/base/Factory.h"
 #include "engine/scene/Node.h"
 
 class RewardCoins : public engine::Node {
@@ -39,6 +40,7 @@ public:
     void onExit() override;
 
 protected:
+    friend class engine::Factory;
     RewardCoins() = default;
 
 private:

@@ -1,5 +1,7 @@
 #include "Classes/results/TopBarLayer.h"
 
+#include <algorithm>
+
 #include "Classes/data/GameData.h"
 #include "Classes/gui/MySprite.h"
 #include "Classes/gui/ozkFormat.h"
@@ -7,8 +9,6 @@
 #include "Classes/i18n/MySelfLabelTTF.h"
 #include "Classes/results/RewardCoins.h"
 #include "Classes/results/TopBarManager.h"
-#include "engine/actions/ScaleTo.h"
-#include "engine/actions/Sequence.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/NotificationCenter.h"
 #include "engine/scene/Scene.h"
@@ -62,13 +62,7 @@ TopBarLayer::~TopBarLayer() {
 }
 
 TopBarLayer* TopBarLayer::create() {
-    auto* layer = new TopBarLayer();
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return engine::Factory::create<TopBarLayer>();
 }
 
 bool TopBarLayer::init() {
@@ -78,7 +72,7 @@ bool TopBarLayer::init() {
 }
 
 void TopBarLayer::initView() {
-    const float width = engine::Director::getInstance()->getWinSize().width;
+    const float width = ozk_WinSize().width;
     setContentSize(engine::Size(width, kBarHeight));
 
     engine::Sprite* background = ozk_CreateSprite("home/sy_bg_8.png");
@@ -121,8 +115,22 @@ void TopBarLayer::initView() {
 void TopBarLayer::updateView() {
     GameData* data = GameData::getInstance();
     showCount(getChildByName("mDiamondDi"), "mDiamondLabel", data->getGoldNum(), -kLabelShift);
-    showCount(getChildByName("mStarsDi"), "mStarsLabel", data->getStarsNum(), kLabelShift);
+    showCount(getChildByName("mStarsDi"), "mStarsLabel", shownStars(), kLabelShift);
     showCount(getChildByName("mAidkitDi"), "mAidkitLabel", data->getAidkitNum(), 0.0f);
+}
+
+int TopBarLayer::shownStars() const {
+    return std::max(0, GameData::getInstance()->getStarsNum() - heldBackStars_);
+}
+
+void TopBarLayer::holdBackStars(int count) {
+    if (count <= 0) return;
+    heldBackStars_ += count;
+    showCount(getChildByName("mStarsDi"), "mStarsLabel", shownStars(), kLabelShift);
+}
+
+void TopBarLayer::releaseStars(int count) {
+    heldBackStars_ = std::max(0, heldBackStars_ - std::max(0, count));
 }
 
 void TopBarLayer::onGoldUpdated(engine::Ref* /*sender*/) {
@@ -133,7 +141,7 @@ void TopBarLayer::onUpdateStars(engine::Ref* /*sender*/) {
     engine::Node* plate = getChildByName("mStarsDi");
     if (plate == nullptr) return;
     pulse(plate->getChildByName("mStarsIcon"));
-    showCount(plate, "mStarsLabel", GameData::getInstance()->getStarsNum(), kLabelShift);
+    showCount(plate, "mStarsLabel", shownStars(), kLabelShift);
     pulse(plate->getChildByName("mStarsLabel"));
 }
 
@@ -141,8 +149,7 @@ void TopBarLayer::pulse(engine::Node* node) {
     if (node == nullptr) return;
     node->stopAllActions();
     node->setScale(1.0f);
-    node->runAction(
-        engine::Sequence::create(engine::ScaleTo::create(0.2f, 1.3f), engine::ScaleTo::create(0.3f, 1.0f)));
+    node->runAction(ozk_PulseAction(1.3f, 0.2f, 0.3f));
 }
 
 void TopBarLayer::onStarsIconPos() {

@@ -15,6 +15,7 @@
 // manager when it still points at this bar.
 #pragma once
 
+#include "engine/base/Factory.h"
 #include "engine/base/Vec2.h"
 #include "engine/scene/Node.h"
 
@@ -31,13 +32,12 @@ public:
     // Builds the bar: (window width) x 35, the two plates at its right end.
     void initView();
 
-    // Gold ("%d") 5 left of its plate's centre, total stars 5 right of theirs,
-    // aid kits when that plate exists.
+    // Gold ("%d") 5 left of its plate's centre, the shown stars 5 right of
+    // theirs, aid kits when that plate exists.
     void updateView();
     // "UpdateGold".
     void onGoldUpdated(engine::Ref* sender);
-    // "UpdateStars": pulses the star icon, shows the total stars, pulses the
-    // label.
+    // "UpdateStars": pulses the star icon, shows the stars, pulses the label.
     void onUpdateStars(engine::Ref* sender);
     // Publishes the world centre of the star icon as GameData's star icon
     // position (where flying stars land).
@@ -51,13 +51,25 @@ public:
     // Does nothing.
     void onGoldCallback(engine::Ref* sender);
 
+    // Stars already in the total that are still flying to the bar (the
+    // results screen's new stars): the star label leaves them out until they
+    // are released, one per landing.
+    void holdBackStars(int count);
+    void releaseStars(int count);
+    int getHeldBackStars() const { return heldBackStars_; }
+    // The star count the label shows: the total less the held-back stars.
+    int shownStars() const;
+
     ~TopBarLayer() override;
 
 protected:
+    friend class engine::Factory;
     TopBarLayer();
 
 private:
     // The gold plate's tap: one coin offer at a time.
     void onDiamondPlateTapped();
     static void pulse(engine::Node* node);
+
+    int heldBackStars_ = 0;
 };

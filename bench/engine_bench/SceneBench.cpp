@@ -8,7 +8,7 @@
 #include "engine/actions/RotateBy.h"
 #include "engine/actions/Sequence.h"
 #include "engine/runtime/Director.h"
-#include "engine/runtime/GLView.h"
+#include "engine/runtime/View.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -24,9 +24,9 @@ constexpr float kDt = 1.0f / 60.0f;
 void buildScene(int nodeCount, int actionCount) {
     Director* d = Director::getInstance();
     d->reset();
-    GLView* view = GLView::createWithFrameSize("bench", Size(720, 1280));
+    View* view = View::createWithFrameSize("bench", Size(720, 1280));
     view->setDesignResolutionSize(720, 1280, ResolutionPolicy::SHOW_ALL);
-    d->setOpenGLView(view);
+    d->setView(view);
     Scene* scene = Scene::create();
     d->runWithScene(scene);
     d->mainLoop(kDt);

@@ -14,26 +14,24 @@
 
 #include "Classes/data/GameData.h"
 #include "Classes/game/HomeLayer.h"
-#include "Classes/net/AdData.h"
-#include "Classes/platform/DeviceManager.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/audio/AudioEngine.h"
-#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "engine/base/Timing.h"
 #include "engine/java/JavaBridge.h"
 #include "engine/java/SimulatedJava.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/EventDispatcher.h"
-#include "engine/runtime/GLView.h"
-#include "engine/runtime/NotificationCenter.h"
+#include "engine/runtime/View.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/SettingsStore.h"
+#include "tests/support/SingletonReset.h"
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kFrame = static_cast<float>(engine::kDefaultFrameInterval);
 constexpr int kSong = 88001;       // BPM 120
 constexpr int kChartSeconds = 60;  // enough for the warm-up and every measured frame
 constexpr int kWarmUpFrames = 420;
@@ -77,12 +75,11 @@ public:
         engine::Clock::setFixedStart(1704628800.0);
         engine::Random::getInstance()->seed(16);
 
+        gametest::resetGameSingletons();
         engine::Director* director = engine::Director::getInstance();
-        director->reset();
-        engine::AudioEngine::getInstance()->reset();
-        engine::GLView* view = engine::GLView::createWithFrameSize("bench", engine::Size(720, 1280));
+        engine::View* view = engine::View::createWithFrameSize("bench", engine::Size(720, 1280));
         view->setDesignResolutionSize(720, 1280, engine::ResolutionPolicy::SHOW_ALL);
-        director->setOpenGLView(view);
+        director->setView(view);
         engine::FileUtils::getInstance()->setWritablePath(dir_);
         engine::FileUtils::getInstance()->setSearchPaths({std::string(RB_SOURCE_DIR) + "/Resources/"});
         engine::SettingsStore* store = engine::SettingsStore::getInstance();
@@ -97,9 +94,6 @@ public:
         auto java = std::make_unique<engine::SimulatedJava>();
         java->setAdsMode(engine::SimulatedJava::AdsMode::None);
         engine::JavaBridge::setBackend(std::move(java));
-        DeviceManager::getInstance()->reset();
-        GameData::destroyInstance();
-        AdData::destroyInstance();
         GameData::getInstance()->addSongList(true);
         GameData::getInstance()->setCurSong(kSong);
 
@@ -118,14 +112,7 @@ public:
     }
 
     ~PlayWorkspace() {
-        engine::Director::getInstance()->reset();
-        engine::AutoreleasePool::getInstance()->clear();
-        GameData::destroyInstance();
-        AdData::destroyInstance();
-        engine::JavaBridge::setBackend(nullptr);
-        DeviceManager::getInstance()->reset();
-        engine::NotificationCenter::getInstance()->removeEverything();
-        engine::AudioEngine::getInstance()->reset();
+        gametest::resetGameSingletons();
         engine::SettingsStore::getInstance()->close();
         engine::Clock::useRealTime();
         std::error_code ec;

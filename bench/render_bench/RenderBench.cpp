@@ -19,7 +19,7 @@
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/runtime/Director.h"
-#include "engine/runtime/GLView.h"
+#include "engine/runtime/View.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/LabelBMFont.h"
 #include "engine/scene/Model3D.h"
@@ -48,9 +48,9 @@ PlayScreen buildPlayScreen() {
     PlayScreen s;
     Director* d = Director::getInstance();
     d->reset();
-    GLView* view = GLView::createWithFrameSize("bench", Size(kW, kH));
+    View* view = View::createWithFrameSize("bench", Size(kW, kH));
     view->setDesignResolutionSize(kW, kH, ResolutionPolicy::SHOW_ALL);
-    d->setOpenGLView(view);
+    d->setView(view);
     s.scene = Scene::create();
     d->runWithScene(s.scene);
     d->mainLoop(kDt);

@@ -13,7 +13,7 @@ public:
     bool isDone() const override { return done_; }
 
 protected:
-    ActionInstant() : FiniteTimeAction(0.0) {}
+    ActionInstant() = default;
 
 private:
     bool done_ = false;

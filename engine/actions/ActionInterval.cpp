@@ -8,11 +8,11 @@ void ActionInterval::step(float dt) {
 }
 
 bool ActionInterval::isDone() const {
-    return elapsed_ >= duration_ - kTolerance;
+    return elapsed_ >= duration_ - kTimeTolerance;
 }
 
 float ActionInterval::progress() const {
-    if (elapsed_ >= duration_ - kTolerance) return 1.0f;
+    if (elapsed_ >= duration_ - kTimeTolerance) return 1.0f;
     const double t = elapsed_ / duration_;
     return static_cast<float>(t < 0.0 ? 0.0 : t);
 }

@@ -13,7 +13,7 @@ public:
     bool isDone() const override;
 
 protected:
-    explicit ActionInterval(double duration) : FiniteTimeAction(duration) {}
+    ActionInterval() = default;
 
     // Progress in [0, 1] for the current elapsed time.
     float progress() const;

@@ -7,6 +7,8 @@
 
 namespace engine {
 
+ActionManager::ActionManager(const Scheduler* frames) : frames_(frames) {}
+
 ActionManager::~ActionManager() {
     removeAllActions();
     purge();
@@ -24,10 +26,8 @@ void ActionManager::addAction(Action* action, Node* target) {
             return;
         }
     }
-    action->retain();
-    target->retain();
     ++target->actionCount_;
-    entries_.push_back(Entry{action, target, currentStamp() + 1, false});
+    entries_.push_back(Entry{RefPtr<Node>(target), RefPtr<Action>(action), currentStamp() + 1, false});
     action->startWithTarget(target);
 }
 
@@ -84,7 +84,7 @@ void ActionManager::removeByTag(int tag, Node* target, bool all) {
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
     if (!target || target->actionCount_ == 0) return nullptr;
     for (const Entry& e : entries_) {
-        if (!e.dead && e.target == target && e.action->getTag() == tag) return e.action;
+        if (!e.dead && e.target == target && e.action->getTag() == tag) return e.action.get();
     }
     return nullptr;
 }
@@ -101,7 +101,7 @@ void ActionManager::update(float dt) {
     // the vector is indexed afresh after every step.
     for (size_t i = 0; i < entries_.size(); ++i) {
         if (entries_[i].dead || entries_[i].startStamp > stamp) continue;
-        Action* action = entries_[i].action;
+        Action* action = entries_[i].action.get();
         if (!entries_[i].target->isActive()) continue;
         action->step(dt);
         if (!entries_[i].dead && action->isDone()) kill(i, true);
@@ -117,19 +117,16 @@ void ActionManager::purge() {
     size_t keep = 0;
     for (size_t i = 0; i < entries_.size(); ++i) {
         if (entries_[i].dead) {
-            dead.push_back(entries_[i]);
+            dead.push_back(std::move(entries_[i]));
         } else {
-            entries_[keep++] = entries_[i];
+            if (keep != i) entries_[keep] = std::move(entries_[i]);
+            ++keep;
         }
     }
     entries_.resize(keep);
     deadCount_ = 0;
     // Releasing may destroy targets, whose destructors call back in; the
     // lists are consistent by now.
-    for (const Entry& e : dead) {
-        e.action->release();
-        e.target->release();
-    }
     dead.clear();
     if (graveyard_.empty()) graveyard_.swap(dead);  // keep the buffer warm
 }

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/base/RefPtr.h"
+
 namespace engine {
 
 class Action;
@@ -22,7 +24,7 @@ class ActionManager {
 public:
     // `frames` (optional) supplies the frame stamp; without it every update()
     // begins a frame of its own.
-    explicit ActionManager(const Scheduler* frames = nullptr) : frames_(frames) {}
+    explicit ActionManager(const Scheduler* frames = nullptr);
     ~ActionManager();
     ActionManager(const ActionManager&) = delete;
     ActionManager& operator=(const ActionManager&) = delete;
@@ -46,8 +48,8 @@ public:
 
 private:
     struct Entry {
-        Action* action;
-        Node* target;
+        RefPtr<Node> target;
+        RefPtr<Action> action;  // released before its target
         uint64_t startStamp;
         bool dead;
     };

@@ -2,14 +2,18 @@
 
 #include <cmath>
 
+#include "engine/base/Factory.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
 
 Blink* Blink::create(float duration, int times) {
-    auto* a = new Blink(duration, times);
-    a->autorelease();
-    return a;
+    return Factory::create<Blink>([&](Blink& a) { return a.initWithDuration(duration, times); });
+}
+
+bool Blink::initWithDuration(float duration, int times) {
+    times_ = times < 1 ? 1 : times;
+    return ActionInterval::initWithDuration(duration);
 }
 
 void Blink::startWithTarget(Node* target) {

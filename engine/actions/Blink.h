@@ -14,10 +14,13 @@ public:
     void stop() override;
     void update(float t) override;
 
-private:
-    Blink(float duration, int times) : ActionInterval(duration), times_(times < 1 ? 1 : times) {}
+protected:
+    friend class Factory;
+    Blink() = default;
+    bool initWithDuration(float duration, int times);
 
-    int times_;
+private:
+    int times_ = 1;
     bool originalVisible_ = true;
 };
 

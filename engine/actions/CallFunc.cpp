@@ -1,11 +1,14 @@
 #include "engine/actions/CallFunc.h"
 
+#include "engine/base/Factory.h"
+
 namespace engine {
 
 CallFunc* CallFunc::create(std::function<void()> function) {
-    auto* a = new CallFunc(std::move(function));
-    a->autorelease();
-    return a;
+    return Factory::create<CallFunc>([&](CallFunc& a) {
+        a.function_ = std::move(function);
+        return true;
+    });
 }
 
 void CallFunc::update(float t) {

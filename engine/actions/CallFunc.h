@@ -13,9 +13,11 @@ public:
     static CallFunc* create(std::function<void()> function);
     void update(float t) override;
 
-private:
-    explicit CallFunc(std::function<void()> function) : function_(std::move(function)) {}
+protected:
+    friend class Factory;
+    CallFunc() = default;
 
+private:
     std::function<void()> function_;
 };
 

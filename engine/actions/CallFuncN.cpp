@@ -1,11 +1,14 @@
 #include "engine/actions/CallFuncN.h"
 
+#include "engine/base/Factory.h"
+
 namespace engine {
 
 CallFuncN* CallFuncN::create(std::function<void(Node*)> function) {
-    auto* a = new CallFuncN(std::move(function));
-    a->autorelease();
-    return a;
+    return Factory::create<CallFuncN>([&](CallFuncN& a) {
+        a.function_ = std::move(function);
+        return true;
+    });
 }
 
 void CallFuncN::update(float t) {

@@ -12,9 +12,11 @@ public:
     static CallFuncN* create(std::function<void(Node*)> function);
     void update(float t) override;
 
-private:
-    explicit CallFuncN(std::function<void(Node*)> function) : function_(std::move(function)) {}
+protected:
+    friend class Factory;
+    CallFuncN() = default;
 
+private:
     std::function<void(Node*)> function_;
 };
 

@@ -15,7 +15,7 @@ public:
     void update(float t) override;
 
 protected:
-    explicit CompositeAction(double duration) : ActionInterval(duration) {}
+    CompositeAction() = default;
 
     // Feeds *time seconds to `child`, starting it on the target first unless
     // *running. True when the child finished within that time: it is then

@@ -1,11 +1,11 @@
 #include "engine/actions/DelayTime.h"
 
+#include "engine/base/Factory.h"
+
 namespace engine {
 
 DelayTime* DelayTime::create(float duration) {
-    auto* a = new DelayTime(duration);
-    a->autorelease();
-    return a;
+    return Factory::create<DelayTime>([&](DelayTime& a) { return a.initWithDuration(duration); });
 }
 
 }  // namespace engine

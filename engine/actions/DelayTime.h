@@ -9,8 +9,9 @@ class DelayTime : public ActionInterval {
 public:
     static DelayTime* create(float duration);
 
-private:
-    explicit DelayTime(float duration) : ActionInterval(duration) {}
+protected:
+    friend class Factory;
+    DelayTime() = default;
 };
 
 }  // namespace engine

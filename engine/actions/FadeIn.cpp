@@ -1,11 +1,11 @@
 #include "engine/actions/FadeIn.h"
 
+#include "engine/base/Factory.h"
+
 namespace engine {
 
 FadeIn* FadeIn::create(float duration) {
-    auto* a = new FadeIn(duration);
-    a->autorelease();
-    return a;
+    return Factory::create<FadeIn>([&](FadeIn& a) { return a.initWithDuration(duration, 255); });
 }
 
 }  // namespace engine

@@ -9,8 +9,9 @@ class FadeIn : public FadeTo {
 public:
     static FadeIn* create(float duration);
 
-private:
-    explicit FadeIn(float duration) : FadeTo(duration, 255) {}
+protected:
+    friend class Factory;
+    FadeIn() = default;
 };
 
 }  // namespace engine

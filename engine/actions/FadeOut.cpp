@@ -1,11 +1,11 @@
 #include "engine/actions/FadeOut.h"
 
+#include "engine/base/Factory.h"
+
 namespace engine {
 
 FadeOut* FadeOut::create(float duration) {
-    auto* a = new FadeOut(duration);
-    a->autorelease();
-    return a;
+    return Factory::create<FadeOut>([&](FadeOut& a) { return a.initWithDuration(duration, 0); });
 }
 
 }  // namespace engine

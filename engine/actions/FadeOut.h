@@ -9,8 +9,9 @@ class FadeOut : public FadeTo {
 public:
     static FadeOut* create(float duration);
 
-private:
-    explicit FadeOut(float duration) : FadeTo(duration, 0) {}
+protected:
+    friend class Factory;
+    FadeOut() = default;
 };
 
 }  // namespace engine

@@ -2,14 +2,18 @@
 
 #include <cmath>
 
+#include "engine/base/Factory.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
 
 FadeTo* FadeTo::create(float duration, uint8_t opacity) {
-    auto* a = new FadeTo(duration, opacity);
-    a->autorelease();
-    return a;
+    return Factory::create<FadeTo>([&](FadeTo& a) { return a.initWithDuration(duration, opacity); });
+}
+
+bool FadeTo::initWithDuration(float duration, uint8_t opacity) {
+    toOpacity_ = opacity;
+    return ActionInterval::initWithDuration(duration);
 }
 
 void FadeTo::startWithTarget(Node* target) {

@@ -15,9 +15,11 @@ public:
     void update(float t) override;
 
 protected:
-    FadeTo(float duration, uint8_t opacity) : ActionInterval(duration), toOpacity_(opacity) {}
+    friend class Factory;
+    FadeTo() = default;
+    bool initWithDuration(float duration, uint8_t opacity);
 
-    uint8_t toOpacity_;
+    uint8_t toOpacity_ = 255;
     uint8_t fromOpacity_ = 255;
 };
 

@@ -4,14 +4,12 @@
 #pragma once
 
 #include "engine/actions/Action.h"
+#include "engine/base/Timing.h"
 
 namespace engine {
 
 class FiniteTimeAction : public Action {
 public:
-    // Durations and elapsed times compare with this tolerance (seconds).
-    static constexpr double kTolerance = 1e-6;
-
     float getDuration() const { return static_cast<float>(duration_); }
     double getElapsed() const { return elapsed_; }
     // Time fed beyond the duration once done (0 before).
@@ -20,9 +18,14 @@ public:
     void startWithTarget(Node* target) override;
 
 protected:
-    explicit FiniteTimeAction(double duration) : duration_(duration < 0.0 ? 0.0 : duration) {}
+    FiniteTimeAction() = default;
+    // Sets the duration (negative counts as 0).
+    bool initWithDuration(double duration) {
+        duration_ = duration < 0.0 ? 0.0 : duration;
+        return true;
+    }
 
-    double duration_;
+    double duration_ = 0.0;
     double elapsed_ = 0.0;
 };
 

@@ -1,13 +1,12 @@
 #include "engine/actions/Hide.h"
 
+#include "engine/base/Factory.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
 
 Hide* Hide::create() {
-    auto* a = new Hide();
-    a->autorelease();
-    return a;
+    return Factory::create<Hide>([](Hide&) { return true; });
 }
 
 void Hide::update(float t) {

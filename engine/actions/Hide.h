@@ -10,7 +10,8 @@ public:
     static Hide* create();
     void update(float t) override;
 
-private:
+protected:
+    friend class Factory;
     Hide() = default;
 };
 

@@ -1,13 +1,17 @@
 #include "engine/actions/MoveBy.h"
 
+#include "engine/base/Factory.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
 
 MoveBy* MoveBy::create(float duration, const Vec2& delta) {
-    auto* a = new MoveBy(duration, delta);
-    a->autorelease();
-    return a;
+    return Factory::create<MoveBy>([&](MoveBy& a) { return a.initWithDuration(duration, delta); });
+}
+
+bool MoveBy::initWithDuration(float duration, const Vec2& delta) {
+    delta_ = delta;
+    return ActionInterval::initWithDuration(duration);
 }
 
 void MoveBy::startWithTarget(Node* target) {

@@ -15,7 +15,9 @@ public:
     void update(float t) override;
 
 protected:
-    MoveBy(float duration, const Vec2& delta) : ActionInterval(duration), delta_(delta) {}
+    friend class Factory;
+    MoveBy() = default;
+    bool initWithDuration(float duration, const Vec2& delta);
 
     Vec2 delta_;
     Vec2 startPosition_;

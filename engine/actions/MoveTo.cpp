@@ -1,13 +1,15 @@
 #include "engine/actions/MoveTo.h"
 
+#include "engine/base/Factory.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
 
 MoveTo* MoveTo::create(float duration, const Vec2& position) {
-    auto* a = new MoveTo(duration, position);
-    a->autorelease();
-    return a;
+    return Factory::create<MoveTo>([&](MoveTo& a) {
+        a.endPosition_ = position;
+        return a.initWithDuration(duration, Vec2());
+    });
 }
 
 void MoveTo::startWithTarget(Node* target) {

@@ -12,9 +12,11 @@ public:
 
     void startWithTarget(Node* target) override;
 
-private:
-    MoveTo(float duration, const Vec2& position) : MoveBy(duration, Vec2()), endPosition_(position) {}
+protected:
+    friend class Factory;
+    MoveTo() = default;
 
+private:
     Vec2 endPosition_;
 };
 

@@ -1,13 +1,15 @@
 #include "engine/actions/Place.h"
 
+#include "engine/base/Factory.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
 
 Place* Place::create(const Vec2& position) {
-    auto* a = new Place(position);
-    a->autorelease();
-    return a;
+    return Factory::create<Place>([&](Place& a) {
+        a.position_ = position;
+        return true;
+    });
 }
 
 void Place::update(float t) {

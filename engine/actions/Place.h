@@ -11,9 +11,11 @@ public:
     static Place* create(const Vec2& position);
     void update(float t) override;
 
-private:
-    explicit Place(const Vec2& position) : position_(position) {}
+protected:
+    friend class Factory;
+    Place() = default;
 
+private:
     Vec2 position_;
 };
 

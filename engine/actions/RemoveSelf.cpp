@@ -1,13 +1,15 @@
 #include "engine/actions/RemoveSelf.h"
 
+#include "engine/base/Factory.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
 
 RemoveSelf* RemoveSelf::create(bool cleanup) {
-    auto* a = new RemoveSelf(cleanup);
-    a->autorelease();
-    return a;
+    return Factory::create<RemoveSelf>([&](RemoveSelf& a) {
+        a.cleanup_ = cleanup;
+        return true;
+    });
 }
 
 void RemoveSelf::update(float t) {

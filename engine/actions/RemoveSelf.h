@@ -10,10 +10,12 @@ public:
     static RemoveSelf* create(bool cleanup = true);
     void update(float t) override;
 
-private:
-    explicit RemoveSelf(bool cleanup) : cleanup_(cleanup) {}
+protected:
+    friend class Factory;
+    RemoveSelf() = default;
 
-    bool cleanup_;
+private:
+    bool cleanup_ = true;
 };
 
 }  // namespace engine

@@ -1,12 +1,18 @@
 #include "engine/actions/Repeat.h"
 
+#include "engine/base/Factory.h"
+
 namespace engine {
 
 Repeat* Repeat::create(FiniteTimeAction* action, unsigned int times) {
-    if (!action) return nullptr;
-    auto* r = new Repeat(action, times);
-    r->autorelease();
-    return r;
+    return Factory::create<Repeat>([&](Repeat& r) { return r.initWithAction(action, times); });
+}
+
+bool Repeat::initWithAction(FiniteTimeAction* action, unsigned int times) {
+    if (!action) return false;
+    inner_.reset(action);
+    times_ = times;
+    return CompositeAction::initWithDuration(static_cast<double>(action->getDuration()) * times);
 }
 
 void Repeat::startWithTarget(Node* target) {

@@ -19,14 +19,14 @@ public:
 
     FiniteTimeAction* getInnerAction() const { return inner_.get(); }
 
-private:
-    Repeat(FiniteTimeAction* action, unsigned int times)
-        : CompositeAction(static_cast<double>(action->getDuration()) * times),
-          inner_(action),
-          times_(times) {}
+protected:
+    friend class Factory;
+    Repeat() = default;
+    bool initWithAction(FiniteTimeAction* action, unsigned int times);
 
+private:
     RefPtr<FiniteTimeAction> inner_;
-    unsigned int times_;
+    unsigned int times_ = 0;
     unsigned int done_ = 0;
     bool innerRunning_ = false;
 };

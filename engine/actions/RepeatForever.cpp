@@ -2,16 +2,18 @@
 
 #include <limits>
 
+#include "engine/base/Factory.h"
+
 namespace engine {
 
-RepeatForever::RepeatForever(FiniteTimeAction* action)
-    : CompositeAction(std::numeric_limits<double>::infinity()), inner_(action) {}
-
 RepeatForever* RepeatForever::create(FiniteTimeAction* action) {
-    if (!action) return nullptr;
-    auto* r = new RepeatForever(action);
-    r->autorelease();
-    return r;
+    return Factory::create<RepeatForever>([&](RepeatForever& r) { return r.initWithAction(action); });
+}
+
+bool RepeatForever::initWithAction(FiniteTimeAction* action) {
+    if (!action) return false;
+    inner_.reset(action);
+    return CompositeAction::initWithDuration(std::numeric_limits<double>::infinity());
 }
 
 void RepeatForever::startWithTarget(Node* target) {
@@ -28,14 +30,14 @@ void RepeatForever::stop() {
 void RepeatForever::step(float dt) {
     elapsed_ += dt;
     double time = dt;
-    const bool instant = inner_->getDuration() <= kTolerance;
+    const bool instant = inner_->getDuration() <= kTimeTolerance;
     while (target_) {
         if (!runChild(inner_.get(), &innerRunning_, &time)) return;
         // Restart now so the next round begins from this frame's state; only
         // step it again when real time is left over.
         inner_->startWithTarget(target_);
         innerRunning_ = true;
-        if (instant || time <= kTolerance) return;
+        if (instant || time <= kTimeTolerance) return;
     }
 }
 

@@ -19,9 +19,12 @@ public:
 
     FiniteTimeAction* getInnerAction() const { return inner_.get(); }
 
-private:
-    explicit RepeatForever(FiniteTimeAction* action);
+protected:
+    friend class Factory;
+    RepeatForever() = default;
+    bool initWithAction(FiniteTimeAction* action);
 
+private:
     RefPtr<FiniteTimeAction> inner_;
     bool innerRunning_ = false;
 };

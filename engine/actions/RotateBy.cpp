@@ -1,19 +1,24 @@
 #include "engine/actions/RotateBy.h"
 
+#include "engine/base/Factory.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
 
 RotateBy* RotateBy::create(float duration, float degrees) {
-    auto* a = new RotateBy(duration, Vec3(0, 0, degrees), false);
-    a->autorelease();
-    return a;
+    return Factory::create<RotateBy>(
+        [&](RotateBy& a) { return a.initWithDuration(duration, Vec3(0, 0, degrees), false); });
 }
 
 RotateBy* RotateBy::create(float duration, const Vec3& degrees) {
-    auto* a = new RotateBy(duration, degrees, true);
-    a->autorelease();
-    return a;
+    return Factory::create<RotateBy>(
+        [&](RotateBy& a) { return a.initWithDuration(duration, degrees, true); });
+}
+
+bool RotateBy::initWithDuration(float duration, const Vec3& degrees, bool is3D) {
+    delta_ = degrees;
+    is3D_ = is3D;
+    return ActionInterval::initWithDuration(duration);
 }
 
 void RotateBy::startWithTarget(Node* target) {

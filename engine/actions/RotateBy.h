@@ -15,13 +15,15 @@ public:
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
-private:
-    RotateBy(float duration, const Vec3& degrees, bool is3D)
-        : ActionInterval(duration), delta_(degrees), is3D_(is3D) {}
+protected:
+    friend class Factory;
+    RotateBy() = default;
+    bool initWithDuration(float duration, const Vec3& degrees, bool is3D);
 
+private:
     Vec3 delta_;
     Vec3 start_;
-    bool is3D_;
+    bool is3D_ = false;
 };
 
 }  // namespace engine

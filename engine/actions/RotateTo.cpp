@@ -2,14 +2,16 @@
 
 #include <cmath>
 
+#include "engine/base/Factory.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
 
 RotateTo* RotateTo::create(float duration, float degrees) {
-    auto* a = new RotateTo(duration, degrees);
-    a->autorelease();
-    return a;
+    return Factory::create<RotateTo>([&](RotateTo& a) {
+        a.endAngle_ = degrees;
+        return a.initWithDuration(duration);
+    });
 }
 
 void RotateTo::startWithTarget(Node* target) {

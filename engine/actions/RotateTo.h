@@ -12,10 +12,12 @@ public:
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
-private:
-    RotateTo(float duration, float degrees) : ActionInterval(duration), endAngle_(degrees) {}
+protected:
+    friend class Factory;
+    RotateTo() = default;
 
-    float endAngle_;
+private:
+    float endAngle_ = 0.0f;
     float startAngle_ = 0.0f;
     float diff_ = 0.0f;
 };

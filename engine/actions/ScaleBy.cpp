@@ -1,5 +1,7 @@
 #include "engine/actions/ScaleBy.h"
 
+#include "engine/base/Factory.h"
+
 namespace engine {
 
 ScaleBy* ScaleBy::create(float duration, float factor) {
@@ -7,9 +9,11 @@ ScaleBy* ScaleBy::create(float duration, float factor) {
 }
 
 ScaleBy* ScaleBy::create(float duration, float factorX, float factorY) {
-    auto* a = new ScaleBy(duration, factorX, factorY);
-    a->autorelease();
-    return a;
+    return Factory::create<ScaleBy>([&](ScaleBy& a) {
+        a.factorX_ = factorX;
+        a.factorY_ = factorY;
+        return a.initWithDuration(duration, 1.0f, 1.0f);
+    });
 }
 
 void ScaleBy::startWithTarget(Node* target) {

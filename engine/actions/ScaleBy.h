@@ -12,12 +12,13 @@ public:
 
     void startWithTarget(Node* target) override;
 
-private:
-    ScaleBy(float duration, float factorX, float factorY)
-        : ScaleTo(duration, 1.0f, 1.0f), factorX_(factorX), factorY_(factorY) {}
+protected:
+    friend class Factory;
+    ScaleBy() = default;
 
-    float factorX_;
-    float factorY_;
+private:
+    float factorX_ = 1.0f;
+    float factorY_ = 1.0f;
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/actions/ScaleTo.h"
 
+#include "engine/base/Factory.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
@@ -9,9 +10,13 @@ ScaleTo* ScaleTo::create(float duration, float scale) {
 }
 
 ScaleTo* ScaleTo::create(float duration, float scaleX, float scaleY) {
-    auto* a = new ScaleTo(duration, scaleX, scaleY);
-    a->autorelease();
-    return a;
+    return Factory::create<ScaleTo>([&](ScaleTo& a) { return a.initWithDuration(duration, scaleX, scaleY); });
+}
+
+bool ScaleTo::initWithDuration(float duration, float scaleX, float scaleY) {
+    endScaleX_ = scaleX;
+    endScaleY_ = scaleY;
+    return ActionInterval::initWithDuration(duration);
 }
 
 void ScaleTo::startWithTarget(Node* target) {

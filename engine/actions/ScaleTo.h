@@ -14,11 +14,12 @@ public:
     void update(float t) override;
 
 protected:
-    ScaleTo(float duration, float scaleX, float scaleY)
-        : ActionInterval(duration), endScaleX_(scaleX), endScaleY_(scaleY) {}
+    friend class Factory;
+    ScaleTo() = default;
+    bool initWithDuration(float duration, float scaleX, float scaleY);
 
-    float endScaleX_;
-    float endScaleY_;
+    float endScaleX_ = 1.0f;
+    float endScaleY_ = 1.0f;
     float startScaleX_ = 1.0f;
     float startScaleY_ = 1.0f;
 };

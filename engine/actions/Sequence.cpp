@@ -1,18 +1,21 @@
 #include "engine/actions/Sequence.h"
 
+#include "engine/base/Factory.h"
+
 namespace engine {
 
 Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
-    std::vector<RefPtr<FiniteTimeAction>> kept;
+    return Factory::create<Sequence>([&](Sequence& s) { return s.initWithActions(actions); });
+}
+
+bool Sequence::initWithActions(const std::vector<FiniteTimeAction*>& actions) {
     double duration = 0.0;
     for (FiniteTimeAction* a : actions) {
         if (!a) continue;
-        kept.emplace_back(a);
+        actions_.emplace_back(a);
         duration += a->getDuration();
     }
-    auto* s = new Sequence(std::move(kept), duration);
-    s->autorelease();
-    return s;
+    return CompositeAction::initWithDuration(duration);
 }
 
 void Sequence::startWithTarget(Node* target) {

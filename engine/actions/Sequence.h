@@ -26,10 +26,12 @@ public:
 
     size_t getActionCount() const { return actions_.size(); }
 
-private:
-    explicit Sequence(std::vector<RefPtr<FiniteTimeAction>> actions, double duration)
-        : CompositeAction(duration), actions_(std::move(actions)) {}
+protected:
+    friend class Factory;
+    Sequence() = default;
+    bool initWithActions(const std::vector<FiniteTimeAction*>& actions);
 
+private:
     std::vector<RefPtr<FiniteTimeAction>> actions_;
     size_t current_ = 0;
     bool currentStarted_ = false;

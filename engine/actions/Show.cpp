@@ -1,13 +1,12 @@
 #include "engine/actions/Show.h"
 
+#include "engine/base/Factory.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
 
 Show* Show::create() {
-    auto* a = new Show();
-    a->autorelease();
-    return a;
+    return Factory::create<Show>([](Show&) { return true; });
 }
 
 void Show::update(float t) {

@@ -10,7 +10,8 @@ public:
     static Show* create();
     void update(float t) override;
 
-private:
+protected:
+    friend class Factory;
     Show() = default;
 };
 

@@ -2,19 +2,23 @@
 
 #include <algorithm>
 
+#include "engine/base/Factory.h"
+
 namespace engine {
 
 Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
-    std::vector<RefPtr<FiniteTimeAction>> kept;
+    return Factory::create<Spawn>([&](Spawn& s) { return s.initWithActions(actions); });
+}
+
+bool Spawn::initWithActions(const std::vector<FiniteTimeAction*>& actions) {
     double duration = 0.0;
     for (FiniteTimeAction* a : actions) {
         if (!a) continue;
-        kept.emplace_back(a);
+        actions_.emplace_back(a);
         duration = std::max(duration, static_cast<double>(a->getDuration()));
     }
-    auto* s = new Spawn(std::move(kept), duration);
-    s->autorelease();
-    return s;
+    running_.assign(actions_.size(), false);
+    return CompositeAction::initWithDuration(duration);
 }
 
 void Spawn::startWithTarget(Node* target) {

@@ -21,10 +21,12 @@ public:
     void step(float dt) override;
     bool isDone() const override;
 
-private:
-    Spawn(std::vector<RefPtr<FiniteTimeAction>> actions, double duration)
-        : CompositeAction(duration), actions_(std::move(actions)), running_(actions_.size(), false) {}
+protected:
+    friend class Factory;
+    Spawn() = default;
+    bool initWithActions(const std::vector<FiniteTimeAction*>& actions);
 
+private:
     std::vector<RefPtr<FiniteTimeAction>> actions_;
     std::vector<bool> running_;
 };

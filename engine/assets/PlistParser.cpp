@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -91,7 +92,14 @@ bool readElement(const tinyxml2::XMLElement* e, Value* out, int depth, std::stri
         char* end = nullptr;
         errno = 0;
         const long long i = std::strtoll(t, &end, 10);
-        *out = (errno == 0 && end != t) ? Value::makeInteger(i) : Value::makeInteger(static_cast<int64_t>(d));
+        if (errno == 0 && end != t) {
+            *out = Value::makeInteger(i);
+        } else {
+            // Beyond 64 bits, or written as a real: the nearest 64-bit value.
+            *out = Value::makeInteger(d >= 9.2e18    ? INT64_MAX
+                                      : d <= -9.2e18 ? INT64_MIN
+                                                     : static_cast<int64_t>(d));
+        }
         return true;
     }
     if (std::strcmp(name, "real") == 0) {

@@ -1,12 +1,9 @@
 #include "engine/assets/SpriteFrame.h"
 
 #include "engine/assets/Texture2D.h"
+#include "engine/base/Factory.h"
 
 namespace engine {
-
-SpriteFrame::SpriteFrame(Texture2D* texture, const Rect& rect, bool rotated, const Vec2& offset,
-                         const Size& originalSize)
-    : texture_(texture), rect_(rect), rotated_(rotated), offset_(offset), originalSize_(originalSize) {}
 
 SpriteFrame::~SpriteFrame() = default;
 
@@ -16,10 +13,19 @@ SpriteFrame* SpriteFrame::create(Texture2D* texture, const Rect& rect) {
 
 SpriteFrame* SpriteFrame::create(Texture2D* texture, const Rect& rect, bool rotated, const Vec2& offset,
                                  const Size& originalSize) {
-    if (!texture) return nullptr;
-    auto* f = new SpriteFrame(texture, rect, rotated, offset, originalSize);
-    f->autorelease();
-    return f;
+    return Factory::create<SpriteFrame>(
+        [&](SpriteFrame& f) { return f.initWithTexture(texture, rect, rotated, offset, originalSize); });
+}
+
+bool SpriteFrame::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated, const Vec2& offset,
+                                  const Size& originalSize) {
+    if (!texture) return false;
+    texture_.reset(texture);
+    rect_ = rect;
+    rotated_ = rotated;
+    offset_ = offset;
+    originalSize_ = originalSize;
+    return true;
 }
 
 }  // namespace engine

@@ -34,13 +34,16 @@ public:
     const std::string& getName() const { return name_; }
     void setName(const std::string& name) { name_ = name; }
 
-private:
-    SpriteFrame(Texture2D* texture, const Rect& rect, bool rotated, const Vec2& offset,
-                const Size& originalSize);
+protected:
+    friend class Factory;
+    SpriteFrame() = default;
+    bool initWithTexture(Texture2D* texture, const Rect& rect, bool rotated, const Vec2& offset,
+                         const Size& originalSize);
 
+private:
     RefPtr<Texture2D> texture_;
     Rect rect_;
-    bool rotated_;
+    bool rotated_ = false;
     Vec2 offset_;
     Size originalSize_;
     std::string name_;

@@ -124,16 +124,8 @@ SpriteFrameCache* SpriteFrameCache::getInstance() {
 }
 
 void SpriteFrameCache::put(const std::string& name, SpriteFrame* frame, const std::string& owner) {
-    frame->retain();
     if (frame->getName().empty()) frame->setName(name);
-    auto it = frames_.find(name);
-    if (it != frames_.end()) {
-        SpriteFrame* old = it->second.frame;
-        it->second = Entry{frame, owner};
-        old->release();
-    } else {
-        frames_.emplace(name, Entry{frame, owner});
-    }
+    frames_[name] = Entry{RefPtr<SpriteFrame>(frame), owner};
 }
 
 void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {
@@ -213,7 +205,7 @@ bool SpriteFrameCache::addFromFile(const std::string& plist, const std::string& 
 
 SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) const {
     auto it = frames_.find(name);
-    return it == frames_.end() ? nullptr : it->second.frame;
+    return it == frames_.end() ? nullptr : it->second.frame.get();
 }
 
 bool SpriteFrameCache::isSpriteFramesWithFileLoaded(const std::string& plist) const {
@@ -221,32 +213,30 @@ bool SpriteFrameCache::isSpriteFramesWithFileLoaded(const std::string& plist) co
 }
 
 void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
-    std::vector<SpriteFrame*> released;
+    // The frames go once the cache is consistent again.
+    std::vector<RefPtr<SpriteFrame>> released;
     for (auto it = frames_.begin(); it != frames_.end();) {
         if (it->second.owner == plist) {
-            released.push_back(it->second.frame);
+            released.push_back(std::move(it->second.frame));
             it = frames_.erase(it);
         } else {
             ++it;
         }
     }
     loadedFiles_.erase(plist);
-    for (SpriteFrame* f : released) f->release();
 }
 
 void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
     auto it = frames_.find(name);
     if (it == frames_.end()) return;
-    SpriteFrame* f = it->second.frame;
+    const RefPtr<SpriteFrame> frame = std::move(it->second.frame);
     frames_.erase(it);
-    f->release();
 }
 
 void SpriteFrameCache::removeSpriteFrames() {
     std::unordered_map<std::string, Entry> old;
     old.swap(frames_);
     loadedFiles_.clear();
-    for (auto& e : old) e.second.frame->release();
 }
 
 }  // namespace engine

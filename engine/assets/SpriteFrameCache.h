@@ -9,10 +9,11 @@
 #include <unordered_set>
 
 #include "engine/assets/PlistParser.h"
+#include "engine/assets/SpriteFrame.h"
+#include "engine/base/RefPtr.h"
 
 namespace engine {
 
-class SpriteFrame;
 class Texture2D;
 
 class SpriteFrameCache {
@@ -45,8 +46,8 @@ private:
     SpriteFrameCache() = default;
 
     struct Entry {
-        SpriteFrame* frame;  // retained
-        std::string owner;   // the atlas it came from, or empty
+        RefPtr<SpriteFrame> frame;
+        std::string owner;  // the atlas it came from, or empty
     };
 
     bool addFromFile(const std::string& plist, const std::string& textureFile);

@@ -26,14 +26,15 @@ public:
         return Size(static_cast<float>(pixelsWide_), static_cast<float>(pixelsHigh_));
     }
 
-private:
-    Texture2D(const std::string& fileName, const std::string& path, int w, int h)
-        : fileName_(fileName), path_(path), pixelsWide_(w), pixelsHigh_(h) {}
+protected:
+    friend class Factory;
+    Texture2D() = default;
 
+private:
     std::string fileName_;
     std::string path_;
-    int pixelsWide_;
-    int pixelsHigh_;
+    int pixelsWide_ = 0;
+    int pixelsHigh_ = 0;
 };
 
 }  // namespace engine

@@ -8,9 +8,10 @@
 #include <unordered_map>
 #include <vector>
 
-namespace engine {
+#include "engine/assets/Texture2D.h"
+#include "engine/base/RefPtr.h"
 
-class Texture2D;
+namespace engine {
 
 class TextureCache {
 public:
@@ -28,14 +29,15 @@ public:
     void removeAllTextures();
     size_t getTextureCount() const { return textures_.size(); }
 
-    // Width and height from a PNG or JPEG header. False for anything else.
+    // Width and height from a PNG or JPEG header (ImageDecoder::readHeader).
+    // False for anything else, and for a size beyond the decoder's limits.
     static bool readImageSize(const unsigned char* data, size_t size, int* width, int* height);
 
 private:
     TextureCache() = default;
     std::string keyFor(const std::string& file) const;
 
-    std::unordered_map<std::string, Texture2D*> textures_;  // retained
+    std::unordered_map<std::string, RefPtr<Texture2D>> textures_;
 };
 
 }  // namespace engine

@@ -6,6 +6,8 @@
 #include <ctime>
 #include <mutex>
 
+#include "engine/base/Timing.h"
+
 namespace engine {
 namespace {
 
@@ -28,7 +30,7 @@ FixedClock& fixedClock() {
 // Whole seconds of an epoch value. Within a microsecond below a whole second
 // counts as that second, so sums of frame steps land on the right one.
 std::time_t wholeSeconds(double epochSeconds) {
-    return static_cast<std::time_t>(std::floor(epochSeconds + 1e-6));
+    return static_cast<std::time_t>(std::floor(epochSeconds + kTimeTolerance));
 }
 
 DateTime fromTm(const std::tm& tm) {

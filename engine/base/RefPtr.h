@@ -1,4 +1,7 @@
 // A smart pointer that holds one reference to a Ref-derived object.
+//
+// Taking a raw pointer is always spelled out (`RefPtr<T>(p)`, `reset(p)`),
+// so that every place that starts to own an object says so.
 #pragma once
 
 #include <cstddef>
@@ -11,7 +14,7 @@ class RefPtr {
 public:
     RefPtr() = default;
     RefPtr(std::nullptr_t) {}
-    RefPtr(T* object) : ptr_(object) {
+    explicit RefPtr(T* object) : ptr_(object) {
         if (ptr_) ptr_->retain();
     }
     RefPtr(const RefPtr& other) : RefPtr(other.ptr_) {}
@@ -33,16 +36,14 @@ public:
         }
         return *this;
     }
-    RefPtr& operator=(T* object) {
-        reset(object);
-        return *this;
-    }
 
-    // Takes over the creator's reference of a fresh object without retaining.
-    static RefPtr adopt(T* object) {
-        RefPtr p;
-        p.ptr_ = object;
-        return p;
+    // Hands the held reference to the autorelease pool and lets go: the
+    // object lives until the end of the frame, as one fresh from create().
+    T* autorelease() {
+        T* object = ptr_;
+        ptr_ = nullptr;
+        if (object) object->autorelease();
+        return object;
     }
 
     void reset(T* object = nullptr) {
@@ -61,6 +62,8 @@ public:
     friend bool operator!=(const RefPtr& a, const RefPtr& b) { return a.ptr_ != b.ptr_; }
     friend bool operator==(const RefPtr& a, const T* b) { return a.ptr_ == b; }
     friend bool operator!=(const RefPtr& a, const T* b) { return a.ptr_ != b; }
+    friend bool operator==(const T* a, const RefPtr& b) { return a == b.ptr_; }
+    friend bool operator!=(const T* a, const RefPtr& b) { return a != b.ptr_; }
 
 private:
     T* ptr_ = nullptr;

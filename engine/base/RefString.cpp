@@ -2,14 +2,16 @@
 
 #include <cstdarg>
 
+#include "engine/base/Factory.h"
 #include "engine/base/StringFormat.h"
 
 namespace engine {
 
 RefString* RefString::create(const std::string& text) {
-    auto* s = new RefString(text);
-    s->autorelease();
-    return s;
+    return Factory::create<RefString>([&](RefString& s) {
+        s.text_ = text;
+        return true;
+    });
 }
 
 RefString* RefString::createWithFormat(const char* format, ...) {

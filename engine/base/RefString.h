@@ -17,9 +17,11 @@ public:
     const std::string& getString() const { return text_; }
     size_t length() const { return text_.size(); }
 
-private:
-    explicit RefString(std::string text) : text_(std::move(text)) {}
+protected:
+    friend class Factory;
+    RefString() = default;
 
+private:
     std::string text_;
 };
 

@@ -1,7 +1,8 @@
 // Every call into the app's Java classes: static methods by class, name and
 // JNI signature. A method that cannot be found answers its result type's
 // default (false, 0, 0.0f, ""). The backend is the simulated Java side
-// (SimulatedJava) unless another one, such as real JNI, is installed.
+// (SimulatedJava) unless another one is installed: a JVM that loads the
+// module installs the JNI backend (JniJava) from JNI_OnLoad.
 //
 //   JavaBridge::call<void>("cn/kelpmoor/toolkit/FunctionLibrary", "addNoticfy", 90);   // "(I)V"
 //   bool loaded = JavaBridge::call<bool>(kAdmob, "isRewardedAdLoaded");                // "()Z"

@@ -1,6 +1,7 @@
 #include "engine/java/SimulatedJava.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/Timing.h"
 #include "engine/java/NativeCallbacks.h"
 
 namespace engine {
@@ -119,7 +120,7 @@ void SimulatedJava::advance(double seconds) {
     // Callbacks may show another advert; those wait for a later advance.
     std::vector<Pending> due;
     for (auto it = pending_.begin(); it != pending_.end();) {
-        if (it->due <= now_ + 1e-6) {
+        if (it->due <= now_ + kTimeTolerance) {
             due.push_back(*it);
             it = pending_.erase(it);
         } else {

@@ -10,6 +10,31 @@
 
 namespace engine {
 
+namespace {
+
+constexpr size_t kWorkers = 4;
+
+// The response body as it arrives, up to the request's limit.
+struct BodySink {
+    std::vector<char> data;
+    size_t limit = 0;
+    bool tooLarge = false;
+};
+
+size_t appendBody(char* data, size_t size, size_t count, void* user) {
+    auto* sink = static_cast<BodySink*>(user);
+    const size_t bytes = size * count;
+    if (bytes > sink->limit - sink->data.size()) {
+        // Taking less than offered ends the transfer with a write error.
+        sink->tooLarge = true;
+        return 0;
+    }
+    sink->data.insert(sink->data.end(), data, data + bytes);
+    return bytes;
+}
+
+}  // namespace
+
 // What a worker needs, copied from the request when it is sent, and what it
 // found. The request itself stays with the main thread, so that whatever its
 // callback holds is never released on a worker.
@@ -25,21 +50,9 @@ struct HttpClient::Job {
 
     CURLcode code = CURLE_ABORTED_BY_CALLBACK;
     long status = 0;
-    std::vector<char> data;
+    BodySink response;
     std::string errorText;
 };
-
-namespace {
-
-constexpr size_t kWorkers = 4;
-
-size_t appendBody(char* data, size_t size, size_t count, void* user) {
-    auto* body = static_cast<std::vector<char>*>(user);
-    body->insert(body->end(), data, data + size * count);
-    return size * count;
-}
-
-}  // namespace
 
 HttpClient* HttpClient::getInstance() {
     // The queue is made first so that it outlives the client at exit.
@@ -64,6 +77,7 @@ uint64_t HttpClient::send(const std::shared_ptr<HttpRequest>& request) {
     job->tag = request->getTag();
     job->headers = request->getHeaders();
     job->body = request->getRequestData();
+    job->response.limit = request->getMaxResponseSize();
     job->options = options_;
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -108,7 +122,9 @@ void HttpClient::perform(const std::shared_ptr<Job>& job) {
         if (curl) {
             curl_easy_setopt(curl, CURLOPT_URL, job->url.c_str());
             curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &appendBody);
-            curl_easy_setopt(curl, CURLOPT_WRITEDATA, &job->data);
+            curl_easy_setopt(curl, CURLOPT_WRITEDATA, &job->response);
+            // A length announced beyond the limit fails before any byte is kept.
+            curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(job->response.limit));
             if (job->type == HttpRequest::Type::POST) {
                 curl_easy_setopt(curl, CURLOPT_POST, 1L);
                 curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
@@ -120,7 +136,11 @@ void HttpClient::perform(const std::shared_ptr<Job>& job) {
         }
         job->code = easy.perform();
         job->status = easy.responseCode();
-        if (job->code != CURLE_OK) {
+        if (job->response.tooLarge || job->code == CURLE_FILESIZE_EXCEEDED) {
+            job->code = CURLE_FILESIZE_EXCEEDED;
+            job->errorText = "response larger than " + std::to_string(job->response.limit) + " bytes";
+            job->response.data.clear();
+        } else if (job->code != CURLE_OK) {
             job->errorText = easy.errorText(job->code);
         } else if (job->status < 200 || job->status >= 300) {
             job->errorText = "HTTP status " + std::to_string(job->status);
@@ -149,7 +169,7 @@ void HttpClient::deliver(const std::shared_ptr<Job>& job) {
     }
     const bool succeed = job->code == CURLE_OK && job->status >= 200 && job->status < 300;
     auto response = std::make_shared<HttpResponse>(request, succeed, job->status, static_cast<int>(job->code),
-                                                   std::move(job->data), std::move(job->errorText));
+                                                   std::move(job->response.data), std::move(job->errorText));
     // A copy, so that the callback may reset the request's callback or drop
     // the last reference to its owner.
     HttpRequest::Callback callback = request->getResponseCallback();

@@ -21,6 +21,9 @@ class HttpRequest {
 public:
     enum class Type { GET, POST };
 
+    // The response body is held in memory; a larger one fails the transfer.
+    static constexpr size_t kDefaultMaxResponseSize = 16 * 1024 * 1024;
+
     // Called on the main thread, from MainThreadQueue::drain(), once per send
     // that was not cancelled. The response is never null.
     using Callback = std::function<void(HttpClient* client, const std::shared_ptr<HttpResponse>& response)>;
@@ -45,6 +48,11 @@ public:
     void setRequestData(const char* data, size_t size) { data_.assign(data, data + size); }
     const std::vector<char>& getRequestData() const { return data_; }
 
+    // The largest response body accepted; a larger one ends the transfer as
+    // failed ("response larger than N bytes"), with an empty body.
+    void setMaxResponseSize(size_t bytes) { maxResponseSize_ = bytes; }
+    size_t getMaxResponseSize() const { return maxResponseSize_; }
+
     void setResponseCallback(Callback callback) { callback_ = std::move(callback); }
     const Callback& getResponseCallback() const { return callback_; }
 
@@ -54,6 +62,7 @@ private:
     std::string tag_;
     std::vector<std::string> headers_;
     std::vector<char> data_;
+    size_t maxResponseSize_ = kDefaultMaxResponseSize;
     Callback callback_;
 };
 

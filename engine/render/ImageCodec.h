@@ -1,5 +1,5 @@
-// Pictures to and from bytes: decoding of the formats the game ships (PNG,
-// JPEG; others stb_image reads too) and PNG encoding for screenshots.
+// Pictures to and from bytes: decoding of the formats the game ships (PNG and
+// JPEG, through ImageDecoder and its limits) and PNG encoding for screenshots.
 #pragma once
 
 #include <cstddef>

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/base/Rect.h"
@@ -9,7 +10,35 @@
 
 namespace engine {
 
-std::unique_ptr<RenderWindow> RenderWindow::open(const std::string& title, GLView* view, std::string* error) {
+namespace {
+
+// Room left around a window that fills the display's usable area, for the
+// window manager's frame when it does not report its size.
+constexpr int kDisplayMargin = 48;
+// The smallest window the player can shrink it to.
+constexpr int kMinimumWindowSide = 120;
+
+}  // namespace
+
+Size RenderWindow::fitToDisplay(const Size& frame, const Size& available) {
+    if (frame.width <= 0 || frame.height <= 0) return Size(1, 1);
+    float scale = 1.0f;
+    if (available.width > 0 && available.height > 0) {
+        scale = std::min({1.0f, available.width / frame.width, available.height / frame.height});
+    }
+    return Size(std::max(1.0f, std::floor(frame.width * scale)),
+                std::max(1.0f, std::floor(frame.height * scale)));
+}
+
+Rect RenderWindow::letterbox(const Size& frame, const Size& output) {
+    if (frame.width <= 0 || frame.height <= 0 || output.width <= 0 || output.height <= 0) return Rect();
+    const float scale = std::min(output.width / frame.width, output.height / frame.height);
+    const float w = frame.width * scale;
+    const float h = frame.height * scale;
+    return Rect((output.width - w) * 0.5f, (output.height - h) * 0.5f, w, h);
+}
+
+std::unique_ptr<RenderWindow> RenderWindow::open(const std::string& title, View* view, std::string* error) {
     auto fail = [error](const std::string& what) {
         if (error) *error = what + ": " + SDL_GetError();
         return nullptr;
@@ -19,15 +48,13 @@ std::unique_ptr<RenderWindow> RenderWindow::open(const std::string& title, GLVie
         return nullptr;
     }
     const Size frame = view->getFrameSize();
-    const int w = static_cast<int>(std::lround(frame.width));
-    const int h = static_cast<int>(std::lround(frame.height));
-    if (w < 1 || h < 1) {
+    if (frame.width < 1 || frame.height < 1) {
         if (error) *error = "the view has no frame size";
         return nullptr;
     }
 
     std::unique_ptr<RenderWindow> win(new RenderWindow());
-    win->view_ = view;
+    win->view_.reset(view);
     // The mouse stands for the finger; a touch screen's touches arrive as
     // mouse events too, so they are not counted twice.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -43,9 +70,35 @@ std::unique_ptr<RenderWindow> RenderWindow::open(const std::string& title, GLVie
         if (error) *error = "no display (DISPLAY or WAYLAND_DISPLAY is not set or not reachable)";
         return nullptr;
     }
-    win->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                    SDL_WINDOW_SHOWN);
+
+    // The display's usable area (without panels and docks).
+    SDL_Rect usable{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 && SDL_GetDisplayBounds(0, &usable) != 0) {
+        usable = SDL_Rect{0, 0, 0, 0};
+    }
+    const Size available(static_cast<float>(usable.w), static_cast<float>(usable.h));
+    const Size size = fitToDisplay(frame, available);
+    win->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    static_cast<int>(size.width), static_cast<int>(size.height),
+                                    SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (!win->window_) return fail("cannot open a window");
+    const Size smallest = fitToDisplay(frame, Size(kMinimumWindowSide, kMinimumWindowSide));
+    SDL_SetWindowMinimumSize(win->window_, static_cast<int>(smallest.width),
+                             static_cast<int>(smallest.height));
+    SDL_ShowWindow(win->window_);
+    // A window that fills the usable area also needs room for the window
+    // manager's frame, which is known once the window is shown.
+    if (size.width < frame.width || size.height < frame.height) {
+        int top = 0, left = 0, bottom = 0, right = 0;
+        if (SDL_GetWindowBordersSize(win->window_, &top, &left, &bottom, &right) != 0 || top + bottom == 0) {
+            top = kDisplayMargin;
+            bottom = left = right = 0;
+        }
+        const Size inner = fitToDisplay(frame, Size(available.width - static_cast<float>(left + right),
+                                                    available.height - static_cast<float>(top + bottom)));
+        SDL_SetWindowSize(win->window_, static_cast<int>(inner.width), static_cast<int>(inner.height));
+        SDL_SetWindowPosition(win->window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
     win->renderer_ =
         SDL_CreateRenderer(win->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!win->renderer_) win->renderer_ = SDL_CreateRenderer(win->window_, -1, SDL_RENDERER_SOFTWARE);
@@ -74,34 +127,73 @@ Size RenderWindow::getOutputSize() const {
     return Size(static_cast<float>(w), static_cast<float>(h));
 }
 
+Size RenderWindow::getWindowSize() const {
+    int w = 0, h = 0;
+    if (window_) SDL_GetWindowSize(window_, &w, &h);
+    return Size(static_cast<float>(w), static_cast<float>(h));
+}
+
+void RenderWindow::setWindowSize(int width, int height) {
+    if (window_) SDL_SetWindowSize(window_, width, height);
+}
+
+Rect RenderWindow::getFramePixels() const {
+    return letterbox(view_->getFrameSize(), getOutputSize());
+}
+
 unsigned RenderWindow::getWindowId() const {
     return window_ ? SDL_GetWindowID(window_) : 0;
 }
 
 void RenderWindow::updateViewport() {
-    // The view's viewport is in frame pixels from the bottom-left; the output
-    // may have more pixels than the frame (a high-density display) or another
-    // size (a window manager that resized the window).
+    // The view's viewport is in frame pixels from the bottom-left; the frame
+    // is drawn letter-boxed into the output, which may have more pixels than
+    // the window (a high-density display) and any size the player gives it.
     const Size frame = view_->getFrameSize();
-    const Size out = getOutputSize();
-    if (frame.width <= 0 || frame.height <= 0 || out.width <= 0 || out.height <= 0) return;
-    const float rx = out.width / frame.width;
-    const float ry = out.height / frame.height;
+    const Rect box = getFramePixels();
+    if (frame.width <= 0 || frame.height <= 0 || box.size.width <= 0 || box.size.height <= 0) return;
+    const float s = box.size.width / frame.width;
     const Rect& vp = view_->getViewPortRect();
-    const Rect pixels(vp.origin.x * rx, (frame.height - vp.origin.y - vp.size.height) * ry,
-                      vp.size.width * rx, vp.size.height * ry);
+    const Rect pixels(box.origin.x + vp.origin.x * s,
+                      box.origin.y + (frame.height - vp.origin.y - vp.size.height) * s, vp.size.width * s,
+                      vp.size.height * s);
     drawer_->setViewport(view_->getDesignResolutionSize(), pixels);
 }
 
-Vec2 RenderWindow::toDesign(int windowX, int windowY) const {
-    int ww = 0, wh = 0;
-    SDL_GetWindowSize(window_, &ww, &wh);
+bool RenderWindow::toFrame(int windowX, int windowY, Vec2* framePoint) const {
+    const Size window = getWindowSize();
+    const Size out = getOutputSize();
     const Size frame = view_->getFrameSize();
-    const float fx = ww > 0 ? static_cast<float>(windowX) * frame.width / static_cast<float>(ww)
-                            : static_cast<float>(windowX);
-    const float fy = wh > 0 ? static_cast<float>(windowY) * frame.height / static_cast<float>(wh)
-                            : static_cast<float>(windowY);
-    return view_->convertFramePointToDesign(Vec2(fx, fy));
+    const Rect box = letterbox(frame, out);
+    if (window.width <= 0 || window.height <= 0 || box.size.width <= 0 || box.size.height <= 0) {
+        *framePoint = Vec2(static_cast<float>(windowX), static_cast<float>(windowY));
+        return true;
+    }
+    // Window coordinates to output pixels, then through the letterbox.
+    const float ox = static_cast<float>(windowX) * out.width / window.width;
+    const float oy = static_cast<float>(windowY) * out.height / window.height;
+    *framePoint = Vec2((ox - box.origin.x) * frame.width / box.size.width,
+                       (oy - box.origin.y) * frame.height / box.size.height);
+    return framePoint->x >= 0 && framePoint->x <= frame.width && framePoint->y >= 0 &&
+           framePoint->y <= frame.height;
+}
+
+Vec2 RenderWindow::toDesign(const Vec2& framePoint) const {
+    // A finger cannot leave the phone's screen: beyond its edge it stays on it.
+    const Size frame = view_->getFrameSize();
+    const Vec2 onScreen(std::clamp(framePoint.x, 0.0f, frame.width),
+                        std::clamp(framePoint.y, 0.0f, frame.height));
+    return view_->convertFramePointToDesign(onScreen);
+}
+
+void RenderWindow::setActive(bool minimized, bool unfocused, const Handlers& h) {
+    const bool wasActive = isActive();
+    minimized_ = minimized;
+    unfocused_ = unfocused;
+    if (isActive() == wasActive) return;
+    // A finger does not stay down while the app is away.
+    if (!isActive()) fingerDown_ = false;
+    if (h.activeChanged) h.activeChanged(isActive());
 }
 
 bool RenderWindow::pollEvents(const Handlers& h) {
@@ -115,40 +207,62 @@ bool RenderWindow::pollEvents(const Handlers& h) {
                 break;
             case SDL_WINDOWEVENT:
                 if (e.window.windowID != id) break;
-                if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
-                    if (!closeRequested_ && h.closeRequested) h.closeRequested();
-                    closeRequested_ = true;
-                } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !minimized_) {
-                    minimized_ = true;
-                    if (h.minimized) h.minimized(true);
-                } else if ((e.window.event == SDL_WINDOWEVENT_RESTORED ||
-                            e.window.event == SDL_WINDOWEVENT_SHOWN) &&
-                           minimized_) {
-                    minimized_ = false;
-                    if (h.minimized) h.minimized(false);
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_CLOSE:
+                        if (!closeRequested_ && h.closeRequested) h.closeRequested();
+                        closeRequested_ = true;
+                        break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        setActive(true, unfocused_, h);
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_MAXIMIZED:
+                    case SDL_WINDOWEVENT_SHOWN:
+                        setActive(false, unfocused_, h);
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        setActive(minimized_, true, h);
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        setActive(minimized_, false, h);
+                        break;
+                    default:
+                        break;
                 }
                 break;
-            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONDOWN: {
                 if (e.button.windowID != id || e.button.button != SDL_BUTTON_LEFT || fingerDown_) break;
+                Vec2 frame;
+                // A press on a bar beside the screen is no touch.
+                if (!toFrame(e.button.x, e.button.y, &frame)) break;
                 fingerDown_ = true;
-                if (h.touchDown) h.touchDown(toDesign(e.button.x, e.button.y));
+                if (h.touchDown) h.touchDown(toDesign(frame));
                 break;
-            case SDL_MOUSEMOTION:
+            }
+            case SDL_MOUSEMOTION: {
                 if (e.motion.windowID != id || !fingerDown_) break;
-                if (h.touchMove) h.touchMove(toDesign(e.motion.x, e.motion.y));
+                Vec2 frame;
+                toFrame(e.motion.x, e.motion.y, &frame);
+                if (h.touchMove) h.touchMove(toDesign(frame));
                 break;
-            case SDL_MOUSEBUTTONUP:
+            }
+            case SDL_MOUSEBUTTONUP: {
                 if (e.button.windowID != id || e.button.button != SDL_BUTTON_LEFT || !fingerDown_) break;
                 fingerDown_ = false;
-                if (h.touchUp) h.touchUp(toDesign(e.button.x, e.button.y));
+                Vec2 frame;
+                toFrame(e.button.x, e.button.y, &frame);
+                if (h.touchUp) h.touchUp(toDesign(frame));
                 break;
+            }
             case SDL_KEYDOWN: {
                 if (e.key.windowID != id || e.key.repeat) break;
                 const SDL_Keycode k = e.key.keysym.sym;
-                if (k == SDLK_ESCAPE || k == SDLK_BACKSPACE || k == SDLK_AC_BACK) {
+                if (k == SDLK_BACKSPACE || k == SDLK_AC_BACK) {
                     if (h.keyPressed) h.keyPressed(KeyCode::BACK);
                 } else if (k == SDLK_MENU || k == SDLK_APPLICATION) {
                     if (h.keyPressed) h.keyPressed(KeyCode::MENU);
+                } else if (k == SDLK_ESCAPE || k == SDLK_p) {
+                    if (h.homePressed) h.homePressed();
                 }
                 break;
             }

@@ -416,23 +416,28 @@ void SdlRenderer::drawNode(Node* node) {
         const float scale = scaleY_ > 0 ? scaleY_ : 1.0f;
         const int px = std::max(1, static_cast<int>(std::lround(label->getFontSize() * scale)));
         const float back = label->getFontSize() / static_cast<float>(px);  // line pixels to points
-        const std::string& fontPath = label->getFont()->getPath();
         const AffineTransform m = worldToPixels_.concat(node->getNodeToWorldTransform());
         for (const LabelLine& line : label->getLines()) {
-            if (line.text.empty()) continue;
-            const TextCache::Line& tl = texts_->get(fontPath, px, line.text);
-            if (!tl.texture) continue;
-            const float w = static_cast<float>(tl.width) * back;
-            const float h = static_cast<float>(tl.height) * back;
-            const float top = line.baseline + static_cast<float>(tl.ascent) * back;
-            Vec2 uv[4];
-            regionCorners(Rect(0, 0, static_cast<float>(tl.width), static_cast<float>(tl.height)), false, uv);
-            TextureStore::Entry lineTexture;
-            lineTexture.texture = tl.texture;
-            lineTexture.width = tl.width;
-            lineTexture.height = tl.height;
-            drawRect(&lineTexture, Rect(line.x, top - h, w, h), uv, m, color,
-                     BlendFunc::ALPHA_NON_PREMULTIPLIED);
+            // SDL_ttf draws with one face at a time: each run of one face is
+            // drawn where the layout measured it, all on the line's baseline
+            // (each face's texture has its own ascent above it).
+            for (const LabelRun& run : line.runs) {
+                if (run.text.empty() || !run.font) continue;
+                const TextCache::Line& tl = texts_->get(run.font->getPath(), px, run.text);
+                if (!tl.texture) continue;
+                const float w = static_cast<float>(tl.width) * back;
+                const float h = static_cast<float>(tl.height) * back;
+                const float top = line.baseline + static_cast<float>(tl.ascent) * back;
+                Vec2 uv[4];
+                regionCorners(Rect(0, 0, static_cast<float>(tl.width), static_cast<float>(tl.height)), false,
+                              uv);
+                TextureStore::Entry runTexture;
+                runTexture.texture = tl.texture;
+                runTexture.width = tl.width;
+                runTexture.height = tl.height;
+                drawRect(&runTexture, Rect(line.x + run.x, top - h, w, h), uv, m, color,
+                         BlendFunc::ALPHA_NON_PREMULTIPLIED);
+            }
         }
         return;
     }

@@ -5,7 +5,8 @@
 //
 // What is drawn: sprites (whole pictures and atlas frames, rotated and
 // trimmed frames included), nine-slice sprites, bar progress timers, layer
-// colours, TrueType labels (lines rendered with SDL_ttf, cached), bitmap-font
+// colours, TrueType labels (each line's runs of one face rendered with
+// SDL_ttf and cached, placed where the label measured them), bitmap-font
 // labels, particle systems, armatures (their bone displays are child
 // sprites) and the 3D model node (its texture on its card, turned by its x
 // and y rotation). Clipping nodes clip their children to the stencil's

@@ -1,6 +1,9 @@
 // Rendered lines of TrueType text for one renderer. A line is drawn once with
 // SDL_ttf (white, anti-aliased; the renderer tints it to the label's colour)
-// and kept as a texture keyed by (font file, pixel size, text). Lines no
+// and kept as a texture keyed by (font file, pixel size, text). SDL_ttf draws
+// with one face per call, so a label's line reaches here as runs of one face
+// each (a label's font or its fallback, see TrueTypeFont) whose textures the
+// renderer places on the line's baseline by their `ascent`. Lines no
 // longer drawn are dropped after a while, so a score that changes every frame
 // does not fill memory. Font files are read through FileUtils. Main thread
 // only.

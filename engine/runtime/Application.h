@@ -14,8 +14,9 @@ public:
     // The one constructed (null before and after its lifetime).
     static Application* getInstance();
 
-    // Sets GLView's context attributes before the view exists.
-    virtual void initGLContextAttrs() {}
+    // States the drawing surface's format (View::setSurfaceFormat) before
+    // the view exists.
+    virtual void initSurfaceFormat() {}
     // Launch: build the view and the first scene. False aborts the start.
     virtual bool applicationDidFinishLaunching() = 0;
     virtual void applicationDidEnterBackground() = 0;

@@ -6,7 +6,6 @@
 #include "engine/base/Clock.h"
 #include "engine/net/MainThreadQueue.h"
 #include "engine/runtime/EventDispatcher.h"
-#include "engine/runtime/GLView.h"
 #include "engine/runtime/Renderer.h"
 #include "engine/runtime/Scheduler.h"
 #include "engine/scene/Scene.h"
@@ -27,23 +26,8 @@ Director::Director()
     scheduler_->setActionManager(actionManager_.get());
 }
 
-void Director::setOpenGLView(GLView* view) {
-    if (view == view_) return;
-    if (view) view->retain();
-    if (view_) view_->release();
-    view_ = view;
-}
-
 Size Director::getWinSize() const {
     return view_ ? view_->getDesignResolutionSize() : Size::ZERO;
-}
-
-Size Director::getVisibleSize() const {
-    return view_ ? view_->getVisibleSize() : Size::ZERO;
-}
-
-Vec2 Director::getVisibleOrigin() const {
-    return view_ ? view_->getVisibleOrigin() : Vec2::ZERO;
 }
 
 void Director::runWithScene(Scene* scene) {
@@ -52,34 +36,29 @@ void Director::runWithScene(Scene* scene) {
 
 void Director::replaceScene(Scene* scene) {
     if (!scene || scene == nextScene_) return;
-    scene->retain();
-    if (nextScene_) nextScene_->release();
-    nextScene_ = scene;
+    nextScene_.reset(scene);
 }
 
 void Director::setNextScene() {
-    Scene* incoming = nextScene_;
-    nextScene_ = nullptr;
-    if (incoming == runningScene_) {
-        incoming->release();  // asked to replace the scene by itself
-        return;
-    }
-    Scene* outgoing = runningScene_;
-    runningScene_ = incoming;  // already retained by the request
+    RefPtr<Scene> incoming = std::move(nextScene_);
+    if (incoming == runningScene_) return;  // asked to replace the scene by itself
+    RefPtr<Scene> outgoing = std::move(runningScene_);
+    runningScene_ = incoming;
     if (outgoing) {
-        if (outgoing->isRunning()) {
-            outgoing->onExitTransitionDidStart();
-            outgoing->onExit();
-        }
+        if (outgoing->isRunning()) outgoing->onExit();
         outgoing->cleanup();
-        outgoing->release();
     }
+    outgoing.reset();
     // The exiting scene's callbacks may have requested yet another scene;
     // that one takes over at the next frame.
-    if (runningScene_ == incoming && !incoming->isRunning()) {
-        incoming->onEnter();
-        if (runningScene_ == incoming && incoming->isRunning()) incoming->onEnterTransitionDidFinish();
-    }
+    if (runningScene_ == incoming && !incoming->isRunning()) incoming->onEnter();
+}
+
+void Director::dropRunningScene() {
+    RefPtr<Scene> scene = std::move(runningScene_);
+    if (!scene) return;
+    if (scene->isRunning()) scene->onExit();
+    scene->cleanup();
 }
 
 void Director::setAnimationInterval(double seconds) {
@@ -103,7 +82,7 @@ void Director::mainLoop(float dt) {
     AudioEngine::getInstance()->update(step);
     scheduler_->update(dt);
 
-    if (renderer_ && runningScene_) renderer_->render(runningScene_);
+    if (renderer_ && runningScene_) renderer_->render(runningScene_.get());
 
     AutoreleasePool::getInstance()->clear();
 
@@ -118,19 +97,8 @@ void Director::mainLoop(float dt) {
 }
 
 void Director::reset() {
-    if (nextScene_) {
-        nextScene_->release();
-        nextScene_ = nullptr;
-    }
-    if (Scene* scene = runningScene_) {
-        runningScene_ = nullptr;
-        if (scene->isRunning()) {
-            scene->onExitTransitionDidStart();
-            scene->onExit();
-        }
-        scene->cleanup();
-        scene->release();
-    }
+    nextScene_.reset();
+    dropRunningScene();
     eventDispatcher_->cancelAllTouches();
     eventDispatcher_->removeAllEventListeners();
     actionManager_->removeAllActions();
@@ -142,7 +110,7 @@ void Director::reset() {
     actionManager_->removeAllActions();
     actionManager_->purge();
     AutoreleasePool::getInstance()->clear();
-    setOpenGLView(nullptr);
+    view_.reset();
     renderer_ = nullptr;
     frames_ = 0;
     totalTime_ = 0.0;
@@ -150,7 +118,7 @@ void Director::reset() {
     runStartTime_ = 0.0;
     runFrames_ = 0;
     lastDt_ = 0.0f;
-    animationInterval_ = 1.0 / 60.0;
+    animationInterval_ = kDefaultFrameInterval;
     animationStopped_ = false;
     ended_ = false;
     projection_ = Projection::k3D;

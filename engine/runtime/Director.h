@@ -15,14 +15,15 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/base/RefPtr.h"
 #include "engine/base/Size.h"
-#include "engine/base/Vec2.h"
+#include "engine/base/Timing.h"
+#include "engine/runtime/View.h"
 
 namespace engine {
 
 class ActionManager;
 class EventDispatcher;
-class GLView;
 class Renderer;
 class Scene;
 class Scheduler;
@@ -34,18 +35,16 @@ public:
     static Director* getInstance();
 
     // The view (retained). Its design resolution is the window size.
-    void setOpenGLView(GLView* view);
-    GLView* getOpenGLView() const { return view_; }
+    void setView(View* view) { view_.reset(view); }
+    View* getView() const { return view_.get(); }
     // The design resolution (zero without a view).
     Size getWinSize() const;
-    Size getVisibleSize() const;
-    Vec2 getVisibleOrigin() const;
 
     // Both take effect at the start of the next mainLoop; a later request
     // before then wins.
     void runWithScene(Scene* scene);
     void replaceScene(Scene* scene);
-    Scene* getRunningScene() const { return runningScene_; }
+    Scene* getRunningScene() const { return runningScene_.get(); }
 
     void mainLoop(float dt);
     uint64_t getTotalFrames() const { return frames_; }
@@ -85,10 +84,12 @@ private:
     ~Director() = delete;
 
     void setNextScene();
+    // Takes the running scene off the stage and drops it.
+    void dropRunningScene();
 
-    GLView* view_ = nullptr;
-    Scene* runningScene_ = nullptr;
-    Scene* nextScene_ = nullptr;
+    RefPtr<View> view_;
+    RefPtr<Scene> runningScene_;
+    RefPtr<Scene> nextScene_;
     std::unique_ptr<Scheduler> scheduler_;
     std::unique_ptr<ActionManager> actionManager_;
     std::unique_ptr<EventDispatcher> eventDispatcher_;
@@ -100,7 +101,7 @@ private:
     double runStartTime_ = 0.0;  // total time when that run began
     uint64_t runFrames_ = 0;
     float lastDt_ = 0.0f;
-    double animationInterval_ = 1.0 / 60.0;
+    double animationInterval_ = kDefaultFrameInterval;
     bool animationStopped_ = false;
     bool ended_ = false;
     Projection projection_ = Projection::k3D;

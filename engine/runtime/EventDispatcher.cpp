@@ -34,18 +34,20 @@ void EventDispatcher::registerListener(EventListener* listener, Node* node, int 
         log("EventDispatcher: the listener is already registered");
         return;
     }
-    listener->retain();
     listener->registered_ = true;
     listener->node_ = node;
     listener->fixedPriority_ = fixedPriority;
     listener->orderAdded_ = ++nextOrder_;
-    listeners_.push_back(listener);
+    listeners_.emplace_back(listener);
     if (node) ++nodeCounts_[node];
 }
 
 void EventDispatcher::unregister(EventListener* listener) {
     auto it = std::find(listeners_.begin(), listeners_.end(), listener);
     if (it == listeners_.end()) return;
+    // Held until the bookkeeping below is done; a dispatch in progress holds
+    // a reference of its own.
+    const RefPtr<EventListener> held = std::move(*it);
     listeners_.erase(it);
     if (listener->node_) {
         auto count = nodeCounts_.find(listener->node_);
@@ -56,8 +58,6 @@ void EventDispatcher::unregister(EventListener* listener) {
     if (listener->getType() == EventListener::Type::TOUCH_ONE_BY_ONE) {
         static_cast<EventListenerTouchOneByOne*>(listener)->claimed_.clear();
     }
-    // A dispatch in progress holds its own reference.
-    listener->release();
 }
 
 void EventDispatcher::removeEventListener(EventListener* listener) {
@@ -68,8 +68,8 @@ void EventDispatcher::removeEventListenersForTarget(Node* node, bool recursive) 
     if (!node) return;
     if (nodeCounts_.count(node)) {
         std::vector<EventListener*> matching;
-        for (EventListener* l : listeners_) {
-            if (l->node_ == node) matching.push_back(l);
+        for (const RefPtr<EventListener>& l : listeners_) {
+            if (l->node_ == node) matching.push_back(l.get());
         }
         for (EventListener* l : matching) unregister(l);
     }
@@ -80,15 +80,15 @@ void EventDispatcher::removeEventListenersForTarget(Node* node, bool recursive) 
 
 void EventDispatcher::removeEventListenersForType(EventListener::Type type) {
     std::vector<EventListener*> matching;
-    for (EventListener* l : listeners_) {
-        if (l->getType() == type) matching.push_back(l);
+    for (const RefPtr<EventListener>& l : listeners_) {
+        if (l->getType() == type) matching.push_back(l.get());
     }
     for (EventListener* l : matching) unregister(l);
 }
 
 void EventDispatcher::removeAllEventListeners() {
-    std::vector<EventListener*> all = listeners_;
-    for (EventListener* l : all) unregister(l);
+    const std::vector<RefPtr<EventListener>> all = listeners_;
+    for (const RefPtr<EventListener>& l : all) unregister(l.get());
 }
 
 bool EventDispatcher::hasEventListenersForTarget(const Node* node) const {
@@ -103,7 +103,8 @@ bool EventDispatcher::isLive(const EventListener* l) {
 void EventDispatcher::orderedSnapshot(EventListener::Type type, std::vector<RefPtr<EventListener>>* out) {
     out->clear();
     std::vector<EventListener*> before, graph, after;
-    for (EventListener* l : listeners_) {
+    for (const RefPtr<EventListener>& held : listeners_) {
+        EventListener* l = held.get();
         if (l->getType() != type) continue;
         if (l->node_) {
             graph.push_back(l);
@@ -156,7 +157,7 @@ void EventDispatcher::dispatchTouch(TouchKind kind, const Vec2& location, int id
     RefPtr<Touch> touch(getTouch(id));
     if (kind == TouchKind::BEGAN) {
         if (touch) dispatchTouch(TouchKind::CANCELLED, touch->getLocation(), id);
-        touch = Touch::create(id, location);
+        touch.reset(Touch::create(id, location));
         touches_.push_back(touch);
     } else {
         if (!touch) return;
@@ -207,9 +208,9 @@ void EventDispatcher::cancelAllTouches() {
         // Defensive: a handler cannot resurrect the same touch object.
         touches_.erase(std::remove(touches_.begin(), touches_.end(), t), touches_.end());
     }
-    for (EventListener* l : listeners_) {
+    for (const RefPtr<EventListener>& l : listeners_) {
         if (l->getType() == EventListener::Type::TOUCH_ONE_BY_ONE) {
-            static_cast<EventListenerTouchOneByOne*>(l)->claimed_.clear();
+            static_cast<EventListenerTouchOneByOne*>(l.get())->claimed_.clear();
         }
     }
 }

@@ -63,13 +63,13 @@ public:
 
 private:
     void orderedSnapshot(EventListener::Type type, std::vector<RefPtr<EventListener>>* out);
-    // Retains and registers the listener, for the node (scene-graph
+    // Registers (and holds) the listener, for the node (scene-graph
     // priority) or, without a node, at the fixed priority.
     void registerListener(EventListener* listener, Node* node, int fixedPriority);
     void unregister(EventListener* listener);
     static bool isLive(const EventListener* listener);
 
-    std::vector<EventListener*> listeners_;  // retained, in order of addition
+    std::vector<RefPtr<EventListener>> listeners_;  // in order of addition
     std::unordered_map<const Node*, int> nodeCounts_;
     std::vector<RefPtr<Touch>> touches_;
     unsigned long long nextOrder_ = 0;

@@ -1,11 +1,11 @@
 #include "engine/runtime/EventListenerKeyboard.h"
 
+#include "engine/base/Factory.h"
+
 namespace engine {
 
 EventListenerKeyboard* EventListenerKeyboard::create() {
-    auto* l = new EventListenerKeyboard();
-    l->autorelease();
-    return l;
+    return Factory::create<EventListenerKeyboard>([](EventListenerKeyboard&) { return true; });
 }
 
 }  // namespace engine

@@ -17,7 +17,8 @@ public:
     std::function<void(KeyCode, Event*)> onKeyPressed;
     std::function<void(KeyCode, Event*)> onKeyReleased;
 
-private:
+protected:
+    friend class Factory;
     EventListenerKeyboard() : EventListener(Type::KEYBOARD) {}
 };
 

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "engine/base/Factory.h"
+
 namespace engine {
 
 EventListenerTouchOneByOne* EventListenerTouchOneByOne::create() {
-    auto* l = new EventListenerTouchOneByOne();
-    l->autorelease();
-    return l;
+    return Factory::create<EventListenerTouchOneByOne>([](EventListenerTouchOneByOne&) { return true; });
 }
 
 bool EventListenerTouchOneByOne::hasClaimed(int touchId) const {

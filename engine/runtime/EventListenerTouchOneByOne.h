@@ -29,10 +29,13 @@ public:
 
     bool hasClaimed(int touchId) const;
 
+protected:
+    friend class Factory;
+    EventListenerTouchOneByOne() : EventListener(Type::TOUCH_ONE_BY_ONE) {}
+
 private:
     friend class EventDispatcher;
 
-    EventListenerTouchOneByOne() : EventListener(Type::TOUCH_ONE_BY_ONE) {}
     void forget(int touchId);
 
     bool swallowTouches_ = false;

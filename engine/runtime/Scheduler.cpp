@@ -4,13 +4,11 @@
 #include <cmath>
 
 #include "engine/actions/ActionManager.h"
+#include "engine/base/Timing.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
 namespace {
-
-// Durations compare with this tolerance so that 30 frames of 1/60 s make 0.5 s.
-constexpr double kTolerance = 1e-6;
 
 // Moves dead entries into `graveyard`, keeping the order of the live ones.
 template <class T>
@@ -224,7 +222,7 @@ void Scheduler::update(float dt) {
         t->elapsed += dt;
         t->sinceLast += dt;
         const double threshold = t->useDelay ? t->delay : t->interval;
-        if (t->elapsed + kTolerance < threshold) continue;
+        if (t->elapsed + kTimeTolerance < threshold) continue;
         t->elapsed = std::max(0.0, t->elapsed - threshold);
         if (t->interval <= 0.0) {
             t->elapsed = 0.0;

@@ -23,11 +23,12 @@ public:
         location_ = location;
     }
 
-private:
-    Touch(int id, const Vec2& location)
-        : id_(id), location_(location), previous_(location), start_(location) {}
+protected:
+    friend class Factory;
+    Touch() = default;
 
-    int id_;
+private:
+    int id_ = 0;
     Vec2 location_;
     Vec2 previous_;
     Vec2 start_;

@@ -1,15 +1,19 @@
 #include "engine/scene/Animate3D.h"
 
+#include "engine/base/Factory.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Model3D.h"
 
 namespace engine {
 
 Animate3D* Animate3D::create(Animation3D* animation) {
-    if (!animation) return nullptr;
-    auto* action = new Animate3D(animation);
-    action->autorelease();
-    return action;
+    return Factory::create<Animate3D>([&](Animate3D& a) { return a.initWithAnimation(animation); });
+}
+
+bool Animate3D::initWithAnimation(Animation3D* animation) {
+    if (!animation) return false;
+    animation_.reset(animation);
+    return ActionInterval::initWithDuration(animation->getDuration());
 }
 
 void Animate3D::setSpeed(float speed) {

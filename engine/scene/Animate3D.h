@@ -26,10 +26,12 @@ public:
     void update(float t) override;
     void stop() override;
 
-private:
-    explicit Animate3D(Animation3D* animation)
-        : ActionInterval(animation->getDuration()), animation_(animation) {}
+protected:
+    friend class Factory;
+    Animate3D() = default;
+    bool initWithAnimation(Animation3D* animation);
 
+private:
     RefPtr<Animation3D> animation_;
     float speed_ = 1.0f;
 };

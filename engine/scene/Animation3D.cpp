@@ -1,5 +1,6 @@
 #include "engine/scene/Animation3D.h"
 
+#include "engine/base/Factory.h"
 #include "engine/scene/Model3D.h"
 
 namespace engine {
@@ -17,9 +18,12 @@ Animation3D* Animation3D::create(const std::string& file, const std::string& ani
     }
     if (!found && wantDefault && !data.animations.empty()) found = &data.animations.front();
     if (!found) return nullptr;
-    auto* animation = new Animation3D(file, found->name, found->duration);
-    animation->autorelease();
-    return animation;
+    return Factory::create<Animation3D>([&](Animation3D& a) {
+        a.file_ = file;
+        a.name_ = found->name;
+        a.duration_ = found->duration;
+        return true;
+    });
 }
 
 }  // namespace engine

@@ -20,13 +20,14 @@ public:
     const std::string& getName() const { return name_; }
     float getDuration() const { return duration_; }
 
-private:
-    Animation3D(const std::string& file, const std::string& name, float duration)
-        : file_(file), name_(name), duration_(duration) {}
+protected:
+    friend class Factory;
+    Animation3D() = default;
 
+private:
     std::string file_;
     std::string name_;
-    float duration_;
+    float duration_ = 0.0f;
 };
 
 }  // namespace engine

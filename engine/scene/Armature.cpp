@@ -4,6 +4,7 @@
 
 #include "engine/assets/FileUtils.h"
 #include "engine/assets/SpriteFrameCache.h"
+#include "engine/base/Factory.h"
 #include "engine/base/Log.h"
 #include "engine/scene/ArmatureDataManager.h"
 #include "engine/scene/Sprite.h"
@@ -38,13 +39,7 @@ Armature::Armature() : animation_(new ArmatureAnimation(this)) {}
 Armature::~Armature() = default;
 
 Armature* Armature::create(const std::string& name) {
-    auto* armature = new Armature();
-    if (!armature->initWithName(name)) {
-        delete armature;
-        return nullptr;
-    }
-    armature->autorelease();
-    return armature;
+    return Factory::create<Armature>([&](Armature& a) { return a.initWithName(name); });
 }
 
 bool Armature::initWithName(const std::string& name) {
@@ -60,9 +55,9 @@ bool Armature::initWithName(const std::string& name) {
     bones_.reserve(data_->bones.size());
     for (const ArmatureBoneData& b : data_->bones) {
         Bone bone;
-        bone.node = Node::create();
+        bone.node.reset(Node::create());
         bone.node->setName(b.name);
-        bone.display = makeDisplay(b, name);
+        bone.display.reset(makeDisplay(b, name));
         bone.display->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
         bone.display->setPosition(Vec2::ZERO);
         bone.node->addChild(bone.display.get());

@@ -47,6 +47,7 @@ public:
     ~Armature() override;
 
 protected:
+    friend class Factory;
     Armature();
 
 private:

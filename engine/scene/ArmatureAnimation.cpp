@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/base/Log.h"
+#include "engine/base/Timing.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/Scheduler.h"
 #include "engine/scene/Armature.h"
@@ -12,8 +13,9 @@
 namespace engine {
 namespace {
 
+// The key-frame rate of movement data (a property of the files, not of the
+// frame loop).
 constexpr double kFramesPerSecond = 60.0;
-constexpr double kToleranceSeconds = 1e-6;
 
 uint64_t frameStamp() {
     return Director::getInstance()->getScheduler()->getFrameStamp();
@@ -134,7 +136,7 @@ void ArmatureAnimation::update(float dt) {
     }
 
     const double framesPerSecond = kFramesPerSecond * speedScale_;
-    const double tolerance = kToleranceSeconds * framesPerSecond;
+    const double tolerance = kTimeTolerance * framesPerSecond;
     const auto duration = static_cast<double>(movement_->durationFrames);
     frame_ += static_cast<double>(dt) * framesPerSecond;
 

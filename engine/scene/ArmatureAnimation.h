@@ -31,10 +31,17 @@ public:
     using MovementEventCallback =
         std::function<void(Armature* armature, MovementEventType type, const std::string& movementId)>;
 
-    // loop: -1 uses the movement's own flag, 0 plays once, above 0 loops.
-    // speedScale below 0 keeps the current speed scale. An unknown movement
-    // is logged and changes nothing.
-    void play(const std::string& movementName, int loop = -1, float speedScale = -1.0f);
+    // Values of play()'s loop: the movement's own flag, once, or looping
+    // (any value above 0 loops).
+    static constexpr int kLoopAsDefined = -1;
+    static constexpr int kPlayOnce = 0;
+    static constexpr int kLoop = 1;
+    // A speedScale for play() that keeps the current speed scale (as does any
+    // value below 0).
+    static constexpr float kKeepSpeed = -1.0f;
+
+    // An unknown movement is logged and changes nothing.
+    void play(const std::string& movementName, int loop = kLoopAsDefined, float speedScale = kKeepSpeed);
     bool hasMovement(const std::string& movementName) const;
     std::vector<std::string> getMovementNames() const;
     size_t getMovementCount() const;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/base/Factory.h"
+
 namespace engine {
 namespace {
 
@@ -26,13 +28,7 @@ ClippingNode* ClippingNode::create() {
 }
 
 ClippingNode* ClippingNode::create(Node* stencil) {
-    auto* node = new ClippingNode();
-    if (!node->initWithStencil(stencil)) {
-        delete node;
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
+    return Factory::create<ClippingNode>([&](ClippingNode& n) { return n.initWithStencil(stencil); });
 }
 
 bool ClippingNode::init() {
@@ -54,7 +50,7 @@ void ClippingNode::setStencil(Node* stencil) {
     RefPtr<Node> old = stencil_;
     if (old && stencilEntered_ && old->isRunning()) old->onExit();
     stencilEntered_ = false;
-    stencil_ = stencil;
+    stencil_.reset(stencil);
     if (stencil_ && isRunning() && !stencil_->isRunning()) {
         stencil_->onEnter();
         stencilEntered_ = true;

@@ -51,6 +51,7 @@ public:
     ~ClippingNode() override;
 
 protected:
+    friend class Factory;
     ClippingNode() = default;
 
 private:

@@ -10,7 +10,7 @@ namespace {
 void visit(Node* node, std::vector<Node*>* out, bool visibleOnly, bool* anyGlobalZ) {
     if (visibleOnly && !node->isVisible()) return;
     if (node->getGlobalZOrder() != 0.0f) *anyGlobalZ = true;
-    const std::vector<Node*>& children = node->getChildren();
+    const RefPtrView<Node> children = node->getChildren();
     size_t i = 0;
     for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) {
         visit(children[i], out, visibleOnly, anyGlobalZ);

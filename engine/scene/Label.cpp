@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/base/Factory.h"
 #include "engine/scene/TrueTypeFont.h"
 
 namespace engine {
@@ -14,30 +15,55 @@ bool isSpace(char32_t c) {
     return c == U' ' || c == U'\t';
 }
 
+// Chinese and Japanese text has no spaces: a line may break between any two
+// of these characters (Korean breaks at its spaces, like Latin text).
+bool breaksAround(char32_t c) {
+    return (c >= 0x2E80 && c <= 0x2FDF) ||  // CJK radicals
+           (c >= 0x3000 && c <= 0x30FF) ||  // CJK punctuation, kana
+           (c >= 0x3400 && c <= 0x4DBF) ||  // CJK extension A
+           (c >= 0x4E00 && c <= 0x9FFF) ||  // CJK ideographs
+           (c >= 0xF900 && c <= 0xFAFF) ||  // compatibility ideographs
+           (c >= 0xFF00 && c <= 0xFF60) ||  // full-width forms
+           (c >= 0x20000 && c <= 0x3FFFF);  // supplementary ideographs
+}
+
+// Closing punctuation, small kana and marks that must not start a line.
+bool noBreakBefore(char32_t c) {
+    static const std::u32string kClosing =
+        U"、。，．：；！？）」』】〉》〕〗〙〛｝］’”〟"  // closing punctuation
+        U"ー々ゝゞヽヾ・゛゜"                            // marks
+        U"ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ"  // small kana
+        U",.:;!?)]}%";
+    return kClosing.find(c) != std::u32string::npos;
+}
+
+// Opening brackets that must not end a line.
+bool noBreakAfter(char32_t c) {
+    static const std::u32string kOpening = U"（「『【〈《〔〖〘〚｛［‘“〝([{";
+    return kOpening.find(c) != std::u32string::npos;
+}
+
+// Whether a line may break between `a` and `b` without a space.
+bool breakBetween(char32_t a, char32_t b) {
+    if (isSpace(a) || isSpace(b)) return false;  // spaces are breaks of their own
+    if (!breaksAround(a) && !breaksAround(b)) return false;
+    return !noBreakBefore(b) && !noBreakAfter(a);
+}
+
 }  // namespace
 
 Label::Label() = default;
 Label::~Label() = default;
 
 Label* Label::create() {
-    auto* label = new Label();
-    if (!label->init()) {
-        delete label;
-        return nullptr;
-    }
-    label->autorelease();
-    return label;
+    return Factory::create<Label>();
 }
 
 Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
                             const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment) {
-    auto* label = new Label();
-    if (!label->initWithTTF(text, fontFile, fontSize, dimensions, hAlignment, vAlignment)) {
-        delete label;
-        return nullptr;
-    }
-    label->autorelease();
-    return label;
+    return Factory::create<Label>([&](Label& l) {
+        return l.initWithTTF(text, fontFile, fontSize, dimensions, hAlignment, vAlignment);
+    });
 }
 
 bool Label::init() {
@@ -105,27 +131,29 @@ void Label::wrapParagraph(const std::u32string& p, float maxWidth, std::vector<s
     while (true) {
         // Take characters while they fit; the first one always goes in, so
         // every line makes progress even in a box narrower than one glyph.
+        // `lastBreak` is the last place the line may end: a space, or a
+        // break between two characters.
         float width = 0.0f;
         size_t i = start;
-        size_t lastSpace = std::u32string::npos;
+        size_t lastBreak = std::u32string::npos;
         for (; i < n; ++i) {
             float advance = font_->getAdvance(p[i], fontSize_);
             if (i > start) advance += font_->getKerning(p[i - 1], p[i], fontSize_);
             if (i > start && !isSpace(p[i]) && width + advance > maxWidth + kFitTolerance) break;
-            if (isSpace(p[i])) lastSpace = i;
+            if (isSpace(p[i]) || (i > start && breakBetween(p[i - 1], p[i]))) lastBreak = i;
             width += advance;
         }
         if (i >= n) {
             out->push_back(p.substr(start));
             return;
         }
-        // p[i] overflows. Break at the last space that has a word before it,
-        // else between characters.
+        // p[i] overflows. Break before it where that is allowed, else at the
+        // last break that has a word before it, else between characters.
         size_t end = i;
-        if (lastSpace != std::u32string::npos) {
-            size_t wordEnd = lastSpace;
+        if (!breakBetween(p[i - 1], p[i]) && lastBreak != std::u32string::npos) {
+            size_t wordEnd = lastBreak;
             while (wordEnd > start && isSpace(p[wordEnd - 1])) --wordEnd;
-            if (wordEnd > start) end = lastSpace;
+            if (wordEnd > start) end = lastBreak;
         }
         size_t trimmed = end;
         while (trimmed > start && isSpace(p[trimmed - 1])) --trimmed;
@@ -134,6 +162,29 @@ void Label::wrapParagraph(const std::u32string& p, float maxWidth, std::vector<s
         while (start < n && isSpace(p[start])) ++start;
         if (start >= n) return;
     }
+}
+
+std::vector<LabelRun> Label::splitRuns(const std::u32string& line) const {
+    std::vector<LabelRun> runs;
+    const std::shared_ptr<TrueTypeFont>& fallback = font_->getFallback();
+    float x = 0.0f;
+    size_t from = 0;
+    for (size_t i = 0; i <= line.size(); ++i) {
+        const bool own = i < line.size() && &font_->faceFor(line[i]) == font_.get();
+        const bool ownRun = from < line.size() && &font_->faceFor(line[from]) == font_.get();
+        if (i < line.size() && (i == from || own == ownRun)) continue;
+        if (i == from) break;  // empty line
+        LabelRun run;
+        const std::u32string part = line.substr(from, i - from);
+        run.text = TrueTypeFont::encodeUtf8(part);
+        run.font = ownRun ? font_ : fallback;
+        run.x = x;
+        run.width = font_->measure(part, fontSize_);
+        x += run.width;  // no kerning across two faces
+        runs.push_back(std::move(run));
+        from = i;
+    }
+    return runs;
 }
 
 void Label::layout() {
@@ -189,6 +240,7 @@ void Label::layout() {
         if (hAlignment_ == TextHAlignment::CENTER) line.x = (size.width - line.width) * 0.5f;
         if (hAlignment_ == TextHAlignment::RIGHT) line.x = size.width - line.width;
         line.baseline = top - lineHeight_ * static_cast<float>(k) - ascender;
+        line.runs = splitRuns(texts[k]);
         lines_.push_back(std::move(line));
     }
     setContentSize(size);

@@ -2,12 +2,18 @@
 // through FileUtils so search paths apply).
 //
 // Layout: the text (UTF-8) splits into lines at '\n'. With a box width, each
-// line also wraps at spaces to fit the box (a word wider than the box breaks
-// between characters; the spaces at a wrap are dropped). Content size: the
-// box where it is given, otherwise the widest line's advance sum (kerning
-// included) by line count × line height (ascender − descender, see
-// TrueTypeFont). Lines are aligned horizontally in the content width and the
-// block of lines vertically in the content height.
+// line also wraps to fit the box: at spaces, and between Chinese and Japanese
+// characters (not before closing punctuation or after an opening bracket);
+// a word wider than the box breaks between characters; the spaces at a wrap
+// are dropped. Content size: the box where it is given, otherwise the widest
+// line's advance sum (kerning included) by line count × line height
+// (ascender − descender, see TrueTypeFont). Lines are aligned horizontally in
+// the content width and the block of lines vertically in the content height.
+//
+// Characters the font lacks are measured with its fallback face (see
+// TrueTypeFont); each line is cut into runs of one face, placed where the
+// measurement puts them, so whoever draws a run with its face on the line's
+// baseline draws the text exactly as wide as it was measured.
 //
 // Every setter re-lays the text out at once, so the content size is always
 // current. A missing or unreadable font file logs one line and gives an empty
@@ -28,12 +34,21 @@ class TrueTypeFont;
 enum class TextHAlignment { LEFT, CENTER, RIGHT };
 enum class TextVAlignment { TOP, CENTER, BOTTOM };
 
+// A stretch of a line drawn by one face.
+struct LabelRun {
+    std::string text;                    // UTF-8
+    std::shared_ptr<TrueTypeFont> font;  // the label's font or its fallback
+    float x = 0.0f;                      // left end, from the line's left end
+    float width = 0.0f;                  // advance sum with kerning
+};
+
 // One laid-out line, in the label's node space (origin bottom-left, y up).
 struct LabelLine {
-    std::string text;       // UTF-8, without the '\n' and the spaces dropped at a wrap
-    float width = 0.0f;     // advance sum with kerning
-    float x = 0.0f;         // left end of the line after alignment
-    float baseline = 0.0f;  // y of the line's baseline
+    std::string text;            // UTF-8, without the '\n' and the spaces dropped at a wrap
+    float width = 0.0f;          // advance sum with kerning
+    float x = 0.0f;              // left end of the line after alignment
+    float baseline = 0.0f;       // y of the line's baseline
+    std::vector<LabelRun> runs;  // the line's text, face by face, left to right
 };
 
 class Label : public Node {
@@ -94,12 +109,14 @@ public:
     ~Label() override;
 
 protected:
+    friend class Factory;
     Label();
 
 private:
     void layout();
     void wrapParagraph(const std::u32string& paragraph, float maxWidth,
                        std::vector<std::u32string>* out) const;
+    std::vector<LabelRun> splitRuns(const std::u32string& line) const;
 
     std::string text_;
     std::string fontName_;

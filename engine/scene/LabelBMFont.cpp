@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/base/Factory.h"
 #include "engine/base/Log.h"
 #include "engine/scene/BitmapFont.h"
 #include "engine/scene/TrueTypeFont.h"
@@ -12,24 +13,13 @@ LabelBMFont::LabelBMFont() = default;
 LabelBMFont::~LabelBMFont() = default;
 
 LabelBMFont* LabelBMFont::create() {
-    auto* label = new LabelBMFont();
-    if (!label->init()) {
-        delete label;
-        return nullptr;
-    }
-    label->autorelease();
-    return label;
+    return Factory::create<LabelBMFont>();
 }
 
 LabelBMFont* LabelBMFont::create(const std::string& text, const std::string& fntFile,
                                  TextHAlignment alignment) {
-    auto* label = new LabelBMFont();
-    if (!label->initWithString(text, fntFile, alignment)) {
-        delete label;
-        return nullptr;
-    }
-    label->autorelease();
-    return label;
+    return Factory::create<LabelBMFont>(
+        [&](LabelBMFont& l) { return l.initWithString(text, fntFile, alignment); });
 }
 
 bool LabelBMFont::init() {

@@ -59,6 +59,7 @@ public:
     ~LabelBMFont() override;
 
 protected:
+    friend class Factory;
     LabelBMFont();
 
 private:

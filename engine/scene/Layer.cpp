@@ -1,15 +1,11 @@
 #include "engine/scene/Layer.h"
 
+#include "engine/base/Factory.h"
+
 namespace engine {
 
 Layer* Layer::create() {
-    auto* layer = new Layer();
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return Factory::create<Layer>();
 }
 
 bool Layer::init() {

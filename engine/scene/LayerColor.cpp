@@ -1,17 +1,12 @@
 #include "engine/scene/LayerColor.h"
 
+#include "engine/base/Factory.h"
 #include "engine/runtime/Director.h"
 
 namespace engine {
 
 LayerColor* LayerColor::create() {
-    auto* layer = new LayerColor();
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return Factory::create<LayerColor>();
 }
 
 LayerColor* LayerColor::create(const Color4B& color) {
@@ -20,13 +15,7 @@ LayerColor* LayerColor::create(const Color4B& color) {
 }
 
 LayerColor* LayerColor::create(const Color4B& color, float width, float height) {
-    auto* layer = new LayerColor();
-    if (!layer->initWithColor(color, width, height)) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return Factory::create<LayerColor>([&](LayerColor& l) { return l.initWithColor(color, width, height); });
 }
 
 bool LayerColor::init() {

@@ -18,6 +18,7 @@ public:
     Color4B getColor4B() const { return Color4B(getColor(), getOpacity()); }
 
 protected:
+    friend class Factory;
     LayerColor() = default;
 };
 

@@ -7,6 +7,7 @@
 #include "engine/assets/FileUtils.h"
 #include "engine/assets/Texture2D.h"
 #include "engine/assets/TextureCache.h"
+#include "engine/base/Factory.h"
 #include "engine/base/Log.h"
 
 namespace engine {
@@ -71,6 +72,12 @@ bool Model3D::readFile(const std::string& file, FileData* out) {
                 return false;
             }
             haveSize = true;
+        } else if (d == "pivot") {
+            if (t.size() != 4 || !parseFloat(t[1], &data.pivot.x) || !parseFloat(t[2], &data.pivot.y) ||
+                !parseFloat(t[3], &data.pivot.z)) {
+                log("Model3D: '%s' line %d: bad pivot", file.c_str(), lineNo);
+                return false;
+            }
         } else if (d == "texture") {
             if (t.size() != 2) {
                 log("Model3D: '%s' line %d: bad texture", file.c_str(), lineNo);
@@ -114,13 +121,7 @@ Model3D::Model3D() = default;
 Model3D::~Model3D() = default;
 
 Model3D* Model3D::create(const std::string& modelFile) {
-    auto* model = new Model3D();
-    if (!model->initWithFile(modelFile)) {
-        delete model;
-        return nullptr;
-    }
-    model->autorelease();
-    return model;
+    return Factory::create<Model3D>([&](Model3D& m) { return m.initWithFile(modelFile); });
 }
 
 bool Model3D::initWithFile(const std::string& modelFile) {
@@ -144,7 +145,7 @@ bool Model3D::setTexture(const std::string& file) {
 }
 
 void Model3D::setTexture(Texture2D* texture) {
-    texture_ = texture;
+    texture_.reset(texture);
     textureFile_ = texture ? texture->getFileName() : std::string();
 }
 
@@ -159,7 +160,7 @@ Node* Model3D::getAttachNode(const std::string& name) {
     for (Attached& a : attached_) {
         if (a.name != name) continue;
         if (!a.node) {
-            a.node = Node::create();
+            a.node.reset(Node::create());
             a.node->setName(name);
         }
         // Someone may have taken it off the model; it belongs here.
@@ -173,7 +174,8 @@ Node* Model3D::getAttachNode(const std::string& name) {
     return nullptr;
 }
 
-Vec2 Model3D::projectPoint(const Vec3& p) const {
+Vec2 Model3D::projectPoint(const Vec3& point) const {
+    const Vec3 p(point.x - data_.pivot.x, point.y - data_.pivot.y, point.z - data_.pivot.z);
     const Vec3 r = getRotation3D();
     const float ry = r.y * kPi / 180.0f;
     const float rx = r.x * kPi / 180.0f;
@@ -205,12 +207,13 @@ void Model3D::setCameraMask(unsigned short mask, bool applyChildren) {
     cameraMask_ = mask;
     if (!applyChildren) return;
     // Depth-first over the subtree; only model nodes carry a mask.
-    std::vector<Node*> stack(getChildren().begin(), getChildren().end());
+    std::vector<Node*> stack = getChildren().toVector();
     while (!stack.empty()) {
         Node* n = stack.back();
         stack.pop_back();
         if (auto* model = dynamic_cast<Model3D*>(n)) model->cameraMask_ = mask;
-        stack.insert(stack.end(), n->getChildren().begin(), n->getChildren().end());
+        const RefPtrView<Node> children = n->getChildren();
+        stack.insert(stack.end(), children.begin(), children.end());
     }
 }
 

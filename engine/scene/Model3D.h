@@ -2,10 +2,14 @@
 // `size` model units showing its texture, with named attach points and
 // named animations (see Animation3D, Animate3D).
 //
-// The card is the content size; the anchor is its centre. The renderer draws
-// the texture on the card turned by the node's 3D rotation; projectPoint()
-// gives the same turn for points on the model (right-handed turns, about y
-// first, then about x; z, the 2D rotation, comes with the node transform).
+// The card is the content size; the anchor is its centre. The model turns
+// about its pivot (model units from the card's centre, 0 0 0 unless the file
+// says otherwise), and the pivot is what shows at the anchor: a pivot below
+// or beside the card lets a caller place the model by its grip or its foot.
+// The renderer draws the texture on the card turned by the node's 3D
+// rotation; projectPoint() gives the same turn for points on the model
+// (right-handed turns, about y first, then about x; z, the 2D rotation,
+// comes with the node transform).
 // Attach nodes are children placed at the projected attach points and follow
 // every change of the 3D rotation.
 #pragma once
@@ -36,6 +40,7 @@ public:
     // folder.
     struct FileData {
         Size size;
+        Vec3 pivot;  // model units from the card's centre
         std::string texture;
         std::vector<AttachPoint> attachPoints;
         std::vector<AnimationInfo> animations;
@@ -43,8 +48,9 @@ public:
 
     // Reads a model file through FileUtils. False, with one log line, when it
     // is missing or not a model (the first directive must be `rbmodel 1`;
-    // `size` and `texture` are required). Malformed `attach` or `animation`
-    // lines are logged and skipped.
+    // `size` and `texture` are required, `pivot` is optional; a malformed one
+    // of these fails the file). Malformed `attach` or `animation` lines are
+    // logged and skipped.
     static bool readFile(const std::string& file, FileData* out);
 
     // Null when the file is missing or not a model.
@@ -53,6 +59,7 @@ public:
 
     const std::string& getFile() const { return file_; }
     const Size& getModelSize() const { return data_.size; }
+    const Vec3& getPivot() const { return data_.pivot; }
     const FileData& getFileData() const { return data_; }
 
     // False (keeping the current texture) when the picture cannot be found.
@@ -65,8 +72,8 @@ public:
     // for a name the model lacks.
     Node* getAttachNode(const std::string& name);
     bool hasAttachPoint(const std::string& name) const;
-    // The point in the node's space (origin bottom-left of the card) where a
-    // model point shows under the current 3D rotation.
+    // The point in the node's space where a model point shows under the
+    // current 3D rotation; the pivot shows at the centre of the content box.
     Vec2 projectPoint(const Vec3& modelPoint) const;
 
     // Draw in the 2D queue (with the sprites, by global z) instead of the 3D
@@ -92,6 +99,7 @@ public:
     ~Model3D() override;
 
 protected:
+    friend class Factory;
     Model3D();
 
 private:

@@ -8,8 +8,8 @@
 
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionManager.h"
+#include "engine/base/Factory.h"
 #include "engine/base/Log.h"
-#include "engine/base/RefPtr.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/EventDispatcher.h"
 #include "engine/runtime/Scheduler.h"
@@ -22,7 +22,7 @@ uint64_t nextOrderOfArrival() {
     return ++counter;
 }
 
-bool drawsBefore(const Node* a, const Node* b) {
+bool drawsBefore(const RefPtr<Node>& a, const RefPtr<Node>& b) {
     if (a->getLocalZOrder() != b->getLocalZOrder()) return a->getLocalZOrder() < b->getLocalZOrder();
     return a->getOrderOfArrival() < b->getOrderOfArrival();
 }
@@ -37,20 +37,12 @@ EventDispatcher* eventDispatcher() {
     return Director::getInstance()->getEventDispatcher();
 }
 
-// A retained copy of a child list, for walks whose callbacks may change it.
-std::vector<RefPtr<Node>> snapshot(const std::vector<Node*>& children) {
-    return std::vector<RefPtr<Node>>(children.begin(), children.end());
-}
-
 }  // namespace
 
 Node::Node() = default;
 
 Node::~Node() {
-    for (Node* child : children_) {
-        child->parent_ = nullptr;
-        child->release();
-    }
+    for (const RefPtr<Node>& child : children_) child->parent_ = nullptr;
     children_.clear();
     // Nothing may call back into a destroyed node. (Running actions retain
     // their node, so none can be left here.)
@@ -59,13 +51,7 @@ Node::~Node() {
 }
 
 Node* Node::create() {
-    auto* node = new Node();
-    if (!node->init()) {
-        delete node;
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
+    return Factory::create<Node>();
 }
 
 bool Node::init() {
@@ -97,12 +83,12 @@ void Node::setLocalZOrder(int z) {
     if (parent_) parent_->childrenSorted_ = false;
 }
 
-const std::vector<Node*>& Node::getChildren() const {
+RefPtrView<Node> Node::getChildren() const {
     if (!childrenSorted_) {
         std::stable_sort(children_.begin(), children_.end(), drawsBefore);
         childrenSorted_ = true;
     }
-    return children_;
+    return RefPtrView<Node>(children_);
 }
 
 // --- geometry ------------------------------------------------------------
@@ -221,21 +207,16 @@ void Node::addChild(Node* child, int localZOrder) {
         }
     }
     insertChild(child, localZOrder);
-    if (running_) {
-        child->onEnter();
-        // The child may have been removed by its own onEnter.
-        if (child->parent_ == this && running_) child->onEnterTransitionDidFinish();
-    }
+    if (running_) child->onEnter();
 }
 
 void Node::insertChild(Node* child, int localZOrder) {
-    child->retain();
     child->parent_ = this;
     child->localZOrder_ = localZOrder;
     child->orderOfArrival_ = nextOrderOfArrival();
     // Children stay sorted for free while they arrive in draw order.
     if (!children_.empty() && children_.back()->localZOrder_ > localZOrder) childrenSorted_ = false;
-    children_.push_back(child);
+    children_.emplace_back(child);
 }
 
 Node* Node::getChildByName(const std::string& name) const {
@@ -259,20 +240,15 @@ void Node::removeChild(Node* child, bool cleanup) {
 }
 
 void Node::detachChild(size_t index, bool cleanup) {
-    Node* child = children_[index];
     // Keep the child alive through its exit and cleanup callbacks.
-    RefPtr<Node> keep(child);
-    if (child->running_) {
-        child->onExitTransitionDidStart();
-        child->onExit();
-    }
+    const RefPtr<Node> child = children_[index];
+    if (child->running_) child->onExit();
     if (cleanup) child->cleanup();
     // The callbacks above may have changed the children; find it again.
     auto it = std::find(children_.begin(), children_.end(), child);
     if (it == children_.end() || child->parent_ != this) return;
-    children_.erase(it);
     child->parent_ = nullptr;
-    child->release();
+    children_.erase(it);
 }
 
 void Node::removeChildByName(const std::string& name, bool cleanup) {
@@ -284,7 +260,7 @@ void Node::removeChildByTag(int tag, bool cleanup) {
 }
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
-    for (const RefPtr<Node>& child : snapshot(children_)) {
+    for (const RefPtr<Node>& child : std::vector<RefPtr<Node>>(children_)) {
         if (child->parent_ == this) removeChild(child.get(), cleanup);
     }
 }
@@ -294,34 +270,22 @@ void Node::removeFromParentAndCleanup(bool cleanup) {
 }
 
 // --- life on stage ---------------------------------------------------------
+// Walks over the children here and in removeAllChildren go over a copy of
+// the list: the callbacks they run may add and remove children.
 
 void Node::onEnter() {
     RefPtr<Node> keep(this);
-    for (const RefPtr<Node>& child : snapshot(children_)) {
+    for (const RefPtr<Node>& child : std::vector<RefPtr<Node>>(children_)) {
         if (child->parent_ == this && !child->running_) child->onEnter();
     }
     paused_ = false;
     running_ = true;
 }
 
-void Node::onEnterTransitionDidFinish() {
-    RefPtr<Node> keep(this);
-    for (const RefPtr<Node>& child : snapshot(children_)) {
-        if (child->parent_ == this && child->running_) child->onEnterTransitionDidFinish();
-    }
-}
-
-void Node::onExitTransitionDidStart() {
-    RefPtr<Node> keep(this);
-    for (const RefPtr<Node>& child : snapshot(children_)) {
-        if (child->parent_ == this && child->running_) child->onExitTransitionDidStart();
-    }
-}
-
 void Node::onExit() {
     RefPtr<Node> keep(this);
     running_ = false;
-    for (const RefPtr<Node>& child : snapshot(children_)) {
+    for (const RefPtr<Node>& child : std::vector<RefPtr<Node>>(children_)) {
         if (child->parent_ == this && child->running_) child->onExit();
     }
 }
@@ -331,7 +295,7 @@ void Node::cleanup() {
     stopAllActions();
     unscheduleAllCallbacks();
     eventDispatcher()->removeEventListenersForTarget(this);
-    for (const RefPtr<Node>& child : snapshot(children_)) {
+    for (const RefPtr<Node>& child : std::vector<RefPtr<Node>>(children_)) {
         if (child->parent_ == this) child->cleanup();
     }
 }

@@ -35,12 +35,15 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/base/AffineTransform.h"
 #include "engine/base/Color3B.h"
 #include "engine/base/Rect.h"
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
+#include "engine/base/RefPtrView.h"
 #include "engine/base/Size.h"
 #include "engine/base/Vec2.h"
 #include "engine/base/Vec3.h"
@@ -132,8 +135,9 @@ public:
 
     Node* getChildByName(const std::string& name) const;
     Node* getChildByTag(int tag) const;
-    // Children in draw order by (local z, order of arrival).
-    const std::vector<Node*>& getChildren() const;
+    // Children in draw order by (local z, order of arrival); valid until the
+    // children change.
+    RefPtrView<Node> getChildren() const;
     size_t getChildrenCount() const { return children_.size(); }
     Node* getParent() const { return parent_; }
 
@@ -150,8 +154,6 @@ public:
     // Running and not paused: its actions, callbacks and listeners are live.
     bool isActive() const { return running_ && !paused_; }
     virtual void onEnter();
-    virtual void onEnterTransitionDidFinish();
-    virtual void onExitTransitionDidStart();
     virtual void onExit();
     // Stops actions, drops scheduled callbacks and removes listeners of this
     // node and its whole subtree.
@@ -218,8 +220,13 @@ public:
         (void)out;
         return false;
     }
+    // Screens that hand the host a record (the game-over screen: the play's
+    // result): named whole numbers.
+    using Record = std::vector<std::pair<std::string, int>>;
+    virtual Record inspectRecord() const { return {}; }
 
 protected:
+    friend class Factory;
     Node();
     ~Node() override;
 
@@ -254,8 +261,8 @@ private:
     uint8_t opacity_ = 255;
     Color3B color_;
 
-    Node* parent_ = nullptr;
-    mutable std::vector<Node*> children_;
+    Node* parent_ = nullptr;  // holds this node in its children_
+    mutable std::vector<RefPtr<Node>> children_;
     mutable bool childrenSorted_ = true;
 
     bool running_ = false;

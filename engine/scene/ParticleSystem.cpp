@@ -2,17 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/assets/PlistParser.h"
 #include "engine/assets/Texture2D.h"
 #include "engine/assets/TextureCache.h"
+#include "engine/base/Factory.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "engine/base/Timing.h"
 
 namespace engine {
 namespace {
 
-constexpr double kTolerance = 1e-6;  // seconds, as for action durations
 constexpr float kPi = 3.14159265358979323846f;
 
 using Value = PlistParser::Value;
@@ -50,13 +52,7 @@ ParticleSystem::ParticleSystem() = default;
 ParticleSystem::~ParticleSystem() = default;
 
 ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
-    auto* ps = new ParticleSystem();
-    if (!ps->initWithFile(plistFile)) {
-        delete ps;
-        return nullptr;
-    }
-    ps->autorelease();
-    return ps;
+    return Factory::create<ParticleSystem>([&](ParticleSystem& p) { return p.initWithFile(plistFile); });
 }
 
 bool ParticleSystem::initWithFile(const std::string& plistFile) {
@@ -69,7 +65,12 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
     }
     file_ = plistFile;
 
-    maxParticles_ = std::max(0, root["maxParticles"].asInt());
+    const int64_t asked = root["maxParticles"].asInt64();
+    if (asked > kMaxParticles) {
+        log("ParticleSystem: '%s' asks for %lld particles; limited to %d", plistFile.c_str(),
+            static_cast<long long>(asked), kMaxParticles);
+    }
+    maxParticles_ = static_cast<int>(std::clamp<int64_t>(asked, 0, kMaxParticles));
     duration_ = number(root, "duration", DURATION_INFINITY);
     if (duration_ < 0.0f) duration_ = DURATION_INFINITY;
     life_ = number(root, "particleLifespan");
@@ -122,12 +123,12 @@ bool ParticleSystem::setTexture(const std::string& file) {
 }
 
 void ParticleSystem::setTexture(Texture2D* texture) {
-    texture_ = texture;
+    texture_.reset(texture);
     textureFile_ = texture ? texture->getFileName() : std::string();
 }
 
 void ParticleSystem::setTotalParticles(int count) {
-    maxParticles_ = std::max(0, count);
+    maxParticles_ = std::clamp(count, 0, kMaxParticles);
     if (particles_.size() > static_cast<size_t>(maxParticles_)) particles_.resize(maxParticles_);
 }
 
@@ -198,7 +199,7 @@ void ParticleSystem::update(float dt) {
         const double interval = 1.0 / emissionRate_;
         const auto cap = static_cast<size_t>(maxParticles_);
         if (particles_.size() < cap) emitCounter_ += dt;
-        while (particles_.size() < cap && emitCounter_ + kTolerance >= interval) {
+        while (particles_.size() < cap && emitCounter_ + kTimeTolerance >= interval) {
             emitParticle();
             emitCounter_ -= interval;
         }
@@ -206,7 +207,7 @@ void ParticleSystem::update(float dt) {
     }
     if (emitting_) {
         elapsed_ += dt;
-        if (duration_ >= 0.0f && elapsed_ + kTolerance >= duration_) stopSystem();
+        if (duration_ >= 0.0f && elapsed_ + kTimeTolerance >= duration_) stopSystem();
     }
 
     for (size_t i = 0; i < particles_.size();) {

@@ -12,6 +12,10 @@
 // Particles live in the node's own space: the emitter's centre is the node's
 // origin and the node's position, scale and rotation apply to all of them.
 //
+// The number of particles alive at once is limited to kMaxParticles, many
+// times what any real effect uses; a file that asks for more gets that many
+// (with one log line).
+//
 // A finite system (duration ≥ 0) stops emitting once its duration has passed;
 // with auto-remove on, it removes itself from its parent as soon as it has
 // stopped and no particle is alive.
@@ -33,6 +37,7 @@ class Texture2D;
 class ParticleSystem : public Node {
 public:
     static constexpr float DURATION_INFINITY = -1.0f;
+    static constexpr int kMaxParticles = 10000;
     // A finish size of -1 keeps the start size.
     static constexpr float START_SIZE_EQUAL_TO_END_SIZE = -1.0f;
 
@@ -82,7 +87,7 @@ public:
     float getDuration() const { return duration_; }
     void setDuration(float seconds) { duration_ = seconds; }
     int getTotalParticles() const { return maxParticles_; }
-    void setTotalParticles(int count);
+    void setTotalParticles(int count);  // limited to 0..kMaxParticles
     float getEmissionRate() const { return emissionRate_; }
     void setEmissionRate(float perSecond) { emissionRate_ = perSecond < 0.0f ? 0.0f : perSecond; }
     float getLife() const { return life_; }
@@ -113,6 +118,7 @@ public:
     ~ParticleSystem() override;
 
 protected:
+    friend class Factory;
     ParticleSystem();
 
 private:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/Factory.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Sprite.h"
 
@@ -24,13 +25,7 @@ void axisInterval(float p, float rate, float midpoint, float* lo, float* extent)
 }  // namespace
 
 ProgressTimer* ProgressTimer::create(Sprite* sprite) {
-    auto* timer = new ProgressTimer();
-    if (!timer->initWithSprite(sprite)) {
-        delete timer;
-        return nullptr;
-    }
-    timer->autorelease();
-    return timer;
+    return Factory::create<ProgressTimer>([&](ProgressTimer& t) { return t.initWithSprite(sprite); });
 }
 
 bool ProgressTimer::initWithSprite(Sprite* sprite) {
@@ -51,7 +46,7 @@ void ProgressTimer::setSprite(Sprite* sprite) {
         log("ProgressTimer: a null sprite is refused");
         return;
     }
-    sprite_ = sprite;
+    sprite_.reset(sprite);
     setContentSize(sprite->getContentSize());
 }
 

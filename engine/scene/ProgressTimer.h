@@ -66,6 +66,7 @@ public:
     ~ProgressTimer() override;
 
 protected:
+    friend class Factory;
     ProgressTimer() = default;
 
 private:

@@ -6,7 +6,7 @@
 #include "engine/assets/SpriteFrameCache.h"
 #include "engine/assets/Texture2D.h"
 #include "engine/assets/TextureCache.h"
-#include "engine/base/FinishCreate.h"
+#include "engine/base/Factory.h"
 #include "engine/base/Log.h"
 
 namespace engine {
@@ -38,8 +38,7 @@ Scale9Sprite::Scale9Sprite() = default;
 Scale9Sprite::~Scale9Sprite() = default;
 
 Scale9Sprite* Scale9Sprite::create(const std::string& file, const Rect& capInsets) {
-    return finishCreate(new Scale9Sprite(),
-                        [&](Scale9Sprite* s) { return s->initWithFile(file, capInsets); });
+    return Factory::create<Scale9Sprite>([&](Scale9Sprite& s) { return s.initWithFile(file, capInsets); });
 }
 
 Scale9Sprite* Scale9Sprite::createWithSpriteFrameName(const std::string& frameName, const Rect& capInsets) {
@@ -52,8 +51,8 @@ Scale9Sprite* Scale9Sprite::createWithSpriteFrameName(const std::string& frameNa
 }
 
 Scale9Sprite* Scale9Sprite::createWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets) {
-    return finishCreate(new Scale9Sprite(),
-                        [&](Scale9Sprite* s) { return s->initWithSpriteFrame(frame, capInsets); });
+    return Factory::create<Scale9Sprite>(
+        [&](Scale9Sprite& s) { return s.initWithSpriteFrame(frame, capInsets); });
 }
 
 bool Scale9Sprite::initWithFile(const std::string& file, const Rect& capInsets) {
@@ -68,7 +67,7 @@ bool Scale9Sprite::initWithFile(const std::string& file, const Rect& capInsets) 
 bool Scale9Sprite::initWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets) {
     if (!frame || !Node::init()) return false;
     setAnchorPoint(Vec2::ANCHOR_MIDDLE);
-    frame_ = frame;
+    frame_.reset(frame);
     imageName_ = frame->getName();
     originalSize_ = frame->getRect().size;
     Node::setContentSize(originalSize_);

@@ -95,6 +95,7 @@ public:
     ~Scale9Sprite() override;
 
 protected:
+    friend class Factory;
     Scale9Sprite();
 
 private:

@@ -1,15 +1,11 @@
 #include "engine/scene/Scene.h"
 
+#include "engine/base/Factory.h"
+
 namespace engine {
 
 Scene* Scene::create() {
-    auto* scene = new Scene();
-    if (!scene->init()) {
-        delete scene;
-        return nullptr;
-    }
-    scene->autorelease();
-    return scene;
+    return Factory::create<Scene>();
 }
 
 bool Scene::init() {

@@ -13,6 +13,7 @@ public:
     bool init() override;
 
 protected:
+    friend class Factory;
     Scene() = default;
 };
 

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/Factory.h"
 #include "engine/base/Log.h"
+#include "engine/base/Timing.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/EventDispatcher.h"
 #include "engine/runtime/EventListenerTouchOneByOne.h"
@@ -16,15 +18,14 @@ const char* const kStepKey = "engine.ScrollView.step";
 
 // The finger's speed is measured over this last stretch of the drag.
 constexpr double kVelocityWindow = 0.1;
-// Speed kept per 1/60 s while decelerating, inside and beyond the limits.
+// Speed kept per default frame interval while decelerating, inside and beyond
+// the limits.
 constexpr float kDecayPerFrame = 0.95f;
 constexpr float kOvershootDecayPerFrame = 0.7f;
 // Content flung beyond a limit stops at this fraction of the view's extent.
 constexpr float kMaxOvershootFraction = 0.25f;
 // A drag beyond the limits moves the content by this share of the finger.
 constexpr float kOverDragFactor = 0.5f;
-// Durations compare with this tolerance (30 frames of 1/60 s make 0.5 s).
-constexpr double kTimeEpsilon = 1e-6;
 
 float clampTo(float v, float lo, float hi) {
     return std::min(std::max(v, lo), hi);
@@ -63,13 +64,7 @@ ScrollView* ScrollView::create() {
 }
 
 ScrollView* ScrollView::create(const Size& viewSize) {
-    auto* view = new ScrollView();
-    if (!view->initWithViewSize(viewSize)) {
-        delete view;
-        return nullptr;
-    }
-    view->autorelease();
-    return view;
+    return Factory::create<ScrollView>([&](ScrollView& v) { return v.initWithViewSize(viewSize); });
 }
 
 bool ScrollView::init() {
@@ -79,7 +74,7 @@ bool ScrollView::init() {
 bool ScrollView::initWithViewSize(const Size& viewSize) {
     if (!Node::init()) return false;
     viewSize_ = viewSize;
-    container_ = Node::create();
+    container_.reset(Node::create());
     addChild(container_.get());
     setContentSize(viewSize);
     return true;
@@ -203,7 +198,7 @@ void ScrollView::setSwallowTouches(bool swallow) {
 void ScrollView::onEnter() {
     Node::onEnter();
     if (!listener_) {
-        listener_ = EventListenerTouchOneByOne::create();
+        listener_.reset(EventListenerTouchOneByOne::create());
         // The listener is removed before this node goes (exit, cleanup or
         // destruction), so the handlers never outlive it.
         listener_->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
@@ -276,7 +271,7 @@ void ScrollView::onTouchMoved(Touch* touch, Event* event) {
     }
     const double now = Director::getInstance()->getTotalTime();
     samples_.push_back({now, step});
-    while (!samples_.empty() && samples_.front().time < now - kVelocityWindow - kTimeEpsilon) {
+    while (!samples_.empty() && samples_.front().time < now - kVelocityWindow - kTimeTolerance) {
         samples_.pop_front();
     }
     dragBy(step);
@@ -308,7 +303,7 @@ Vec2 ScrollView::releaseVelocity() const {
     double first = -1.0;
     double last = 0.0;
     for (const Sample& s : samples_) {
-        if (s.time < now - kVelocityWindow - kTimeEpsilon) continue;
+        if (s.time < now - kVelocityWindow - kTimeTolerance) continue;
         if (first < 0.0) first = s.time;
         last = s.time;
         sum += s.delta;
@@ -359,7 +354,7 @@ void ScrollView::step(float dt) {
 }
 
 void ScrollView::stepDeceleration(float dt) {
-    const float frames = dt * 60.0f;
+    const float frames = static_cast<float>(dt / kDefaultFrameInterval);
     const Vec2 lo = minContainerOffset();
     const Vec2 hi = maxContainerOffset();
     Vec2 next = getContentOffset() + velocity_ * dt;
@@ -391,7 +386,7 @@ void ScrollView::stepDeceleration(float dt) {
 
 void ScrollView::stepAnimation(float dt) {
     animElapsed_ += dt;
-    const bool done = animElapsed_ >= animDuration_ - kTimeEpsilon;
+    const bool done = animElapsed_ >= animDuration_ - kTimeTolerance;
     Vec2 next = animTo_;
     if (!done) {
         const float t = static_cast<float>(animElapsed_ / animDuration_);

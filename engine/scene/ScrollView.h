@@ -140,6 +140,7 @@ public:
     void cleanup() override;
 
 protected:
+    friend class Factory;
     ScrollView();
     ~ScrollView() override;
 

@@ -4,7 +4,7 @@
 #include "engine/assets/SpriteFrameCache.h"
 #include "engine/assets/Texture2D.h"
 #include "engine/assets/TextureCache.h"
-#include "engine/base/FinishCreate.h"
+#include "engine/base/Factory.h"
 #include "engine/base/Log.h"
 
 namespace engine {
@@ -12,25 +12,24 @@ namespace engine {
 Sprite::Sprite() = default;
 Sprite::~Sprite() = default;
 
-// The constructor is protected, so the factories allocate here.
 Sprite* Sprite::create() {
-    return finishCreate(new Sprite(), [](Sprite* s) { return s->init(); });
+    return Factory::create<Sprite>();
 }
 
 Sprite* Sprite::create(const std::string& file) {
-    return finishCreate(new Sprite(), [&](Sprite* s) { return s->initWithFile(file); });
+    return Factory::create<Sprite>([&](Sprite& s) { return s.initWithFile(file); });
 }
 
 Sprite* Sprite::createWithTexture(Texture2D* texture) {
-    return finishCreate(new Sprite(), [&](Sprite* s) { return s->initWithTexture(texture); });
+    return Factory::create<Sprite>([&](Sprite& s) { return s.initWithTexture(texture); });
 }
 
 Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
-    return finishCreate(new Sprite(), [&](Sprite* s) { return s->initWithSpriteFrame(frame); });
+    return Factory::create<Sprite>([&](Sprite& s) { return s.initWithSpriteFrame(frame); });
 }
 
 Sprite* Sprite::createWithSpriteFrameName(const std::string& frameName) {
-    return finishCreate(new Sprite(), [&](Sprite* s) { return s->initWithSpriteFrameName(frameName); });
+    return Factory::create<Sprite>([&](Sprite& s) { return s.initWithSpriteFrameName(frameName); });
 }
 
 bool Sprite::init() {
@@ -74,7 +73,7 @@ bool Sprite::setTexture(const std::string& file) {
 }
 
 void Sprite::setTexture(Texture2D* texture) {
-    texture_ = texture;
+    texture_.reset(texture);
     frame_ = nullptr;
     frameName_.clear();
     offset_ = Vec2::ZERO;
@@ -98,11 +97,11 @@ void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimme
 void Sprite::setSpriteFrame(SpriteFrame* frame) {
     if (!frame) return;
     RefPtr<SpriteFrame> keep(frame);
-    texture_ = frame->getTexture();
+    texture_.reset(frame->getTexture());
     rect_ = frame->getRect();
     rectRotated_ = frame->isRotated();
     offset_ = frame->getOffset();
-    frame_ = frame;
+    frame_.reset(frame);
     frameName_ = frame->getName();
     setContentSize(frame->getOriginalSize());
 }
@@ -119,7 +118,7 @@ bool Sprite::setSpriteFrame(const std::string& frameName) {
 
 SpriteFrame* Sprite::getSpriteFrame() const {
     if (!frame_ && texture_) {
-        frame_ = SpriteFrame::create(texture_.get(), rect_, rectRotated_, offset_, getContentSize());
+        frame_.reset(SpriteFrame::create(texture_.get(), rect_, rectRotated_, offset_, getContentSize()));
     }
     return frame_.get();
 }

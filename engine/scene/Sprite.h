@@ -69,6 +69,7 @@ public:
     ~Sprite() override;
 
 protected:
+    friend class Factory;
     Sprite();
 
 private:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/base/Factory.h"
 #include "engine/base/Log.h"
 #include "engine/runtime/Touch.h"
 
@@ -22,15 +23,12 @@ TableView::~TableView() {
 }
 
 TableView* TableView::create(TableViewDataSource* dataSource, const Size& viewSize) {
-    auto* table = new TableView();
-    if (!table->initWithViewSize(viewSize)) {
-        delete table;
-        return nullptr;
-    }
-    table->ScrollView::setDirection(Direction::VERTICAL);
-    table->dataSource_ = dataSource;
-    table->autorelease();
-    return table;
+    return Factory::create<TableView>([&](TableView& t) {
+        if (!t.initWithViewSize(viewSize)) return false;
+        t.ScrollView::setDirection(Direction::VERTICAL);
+        t.dataSource_ = dataSource;
+        return true;
+    });
 }
 
 void TableView::setDelegate(TableViewDelegate* delegate) {
@@ -195,11 +193,9 @@ void TableView::recycle(TableViewCell* cell) {
 
 TableViewCell* TableView::dequeueCell() {
     if (freed_.empty()) return nullptr;
-    TableViewCell* cell = freed_.front().get();
-    cell->retain();
+    RefPtr<TableViewCell> cell = std::move(freed_.front());
     freed_.pop_front();
-    cell->autorelease();
-    return cell;
+    return cell.autorelease();
 }
 
 TableViewCell* TableView::cellAtIndex(ssize_t idx) const {
@@ -284,7 +280,7 @@ void TableView::clearTouchedCell() {
 bool TableView::onTouchBegan(Touch* touch, Event* event) {
     if (!ScrollView::onTouchBegan(touch, event)) return false;
     RefPtr<Node> keep(this);
-    touchedCell_ = liveCellAt(touch->getLocation());
+    touchedCell_.reset(liveCellAt(touch->getLocation()));
     if (touchedCell_ && tableDelegate_) tableDelegate_->tableCellHighlight(this, touchedCell_.get());
     return true;
 }

@@ -124,6 +124,7 @@ public:
     ~TableView() override;
 
 protected:
+    friend class Factory;
     TableView();
 
     bool onTouchBegan(Touch* touch, Event* event) override;

@@ -1,15 +1,11 @@
 #include "engine/scene/TableViewCell.h"
 
+#include "engine/base/Factory.h"
+
 namespace engine {
 
 TableViewCell* TableViewCell::create() {
-    auto* cell = new TableViewCell();
-    if (!cell->init()) {
-        delete cell;
-        return nullptr;
-    }
-    cell->autorelease();
-    return cell;
+    return Factory::create<TableViewCell>();
 }
 
 }  // namespace engine

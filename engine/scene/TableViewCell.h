@@ -21,6 +21,7 @@ public:
     void reset() { idx_ = kInvalidIndex; }
 
 protected:
+    friend class Factory;
     TableViewCell() = default;
 
 private:

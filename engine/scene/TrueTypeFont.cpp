@@ -82,6 +82,15 @@ std::shared_ptr<TrueTypeFont> TrueTypeFont::load(const std::string& file) {
     font->descender_ = face->descender;
     font->hasKerning_ = FT_HAS_KERNING(face);
     faces.emplace(path, font);
+
+    // The fallback sits beside the face's own file; a fallback face has none.
+    const size_t slash = path.find_last_of('/');
+    const std::string leaf = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (leaf != kFallbackFile) {
+        const std::string fallback =
+            (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + kFallbackFile;
+        if (fu->isFileExist(fallback)) font->fallback_ = load(fallback);
+    }
     return font;
 }
 
@@ -111,11 +120,21 @@ int32_t TrueTypeFont::advanceUnits(uint32_t glyph) const {
     return units;
 }
 
-float TrueTypeFont::getAdvance(char32_t codePoint, float pixelSize) const {
+float TrueTypeFont::ownAdvance(char32_t codePoint, float pixelSize) const {
     return static_cast<float>(advanceUnits(glyphIndex(codePoint))) * scale(pixelSize);
 }
 
+float TrueTypeFont::getAdvance(char32_t codePoint, float pixelSize) const {
+    return faceFor(codePoint).ownAdvance(codePoint, pixelSize);
+}
+
 float TrueTypeFont::getKerning(char32_t left, char32_t right, float pixelSize) const {
+    const TrueTypeFont& face = faceFor(left);
+    if (&faceFor(right) != &face) return 0.0f;
+    return face.ownKerning(left, right, pixelSize);
+}
+
+float TrueTypeFont::ownKerning(char32_t left, char32_t right, float pixelSize) const {
     if (!hasKerning_) return 0.0f;
     const uint32_t a = glyphIndex(left);
     const uint32_t b = glyphIndex(right);

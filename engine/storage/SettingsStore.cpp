@@ -44,19 +44,75 @@ bool pathExists(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-// Failures that mean the file itself is unusable as a store (as opposed to a
-// busy lock, a full disk or a missing directory, where the file is fine).
-bool isUnusableFile(int rc) {
+bool isRegularFile(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Failures that mean the file is damaged or is no store at all (a directory
+// standing under its name counts too): it is set aside.
+bool isDamage(int rc, const std::string& path) {
     switch (rc & 0xff) {
         case SQLITE_NOTADB:
         case SQLITE_CORRUPT:
-        case SQLITE_CANTOPEN:
-        case SQLITE_PERM:
-        case SQLITE_READONLY:
             return true;
+        case SQLITE_CANTOPEN:
+            return pathExists(path) && !isRegularFile(path);
         default:
             return false;
     }
+}
+
+// Failures that mean the file (or its folder) may be read but not written.
+bool isReadOnly(int rc, const std::string& path) {
+    switch (rc & 0xff) {
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+            return true;
+        case SQLITE_CANTOPEN:
+            return isRegularFile(path);
+        default:
+            return false;
+    }
+}
+
+// SQLITE_CORRUPT unless the quick integrity check answers "ok".
+int quickCheck(sqlite3* db) {
+    sqlite3_stmt* check = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(1);", -1, &check, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(check);
+        if (rc == SQLITE_ROW) {
+            const unsigned char* answer = sqlite3_column_text(check, 0);
+            rc = answer != nullptr && std::strcmp(reinterpret_cast<const char*>(answer), "ok") == 0
+                     ? SQLITE_OK
+                     : SQLITE_CORRUPT;
+        }
+    }
+    sqlite3_finalize(check);
+    return rc;
+}
+
+// SQLITE_CORRUPT when a "settings" table exists with columns other than the
+// store's own (key, type, value).
+int checkTableShape(sqlite3* db) {
+    sqlite3_stmt* info = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA table_info(settings);", -1, &info, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    static const char* const kColumns[] = {"key", "type", "value"};
+    int count = 0;
+    bool same = true;
+    while ((rc = sqlite3_step(info)) == SQLITE_ROW) {
+        const unsigned char* name = sqlite3_column_text(info, 1);
+        if (count >= 3 || name == nullptr ||
+            std::strcmp(reinterpret_cast<const char*>(name), kColumns[count]) != 0) {
+            same = false;
+        }
+        ++count;
+    }
+    sqlite3_finalize(info);
+    if (rc != SQLITE_DONE) return rc;
+    return count == 0 || (same && count == 3) ? SQLITE_OK : SQLITE_CORRUPT;
 }
 
 std::string trim(const std::string& text) {
@@ -171,16 +227,112 @@ std::string columnText(sqlite3_stmt* statement, int column) {
 }
 
 // Runs a prepared statement that returns no rows and readies it for the next
-// use; a failure is logged as "cannot <action> <key>".
-bool runOnce(sqlite3_stmt* statement, const char* action, const std::string& key) {
+// use; answers SQLite's result code.
+int stepOnce(sqlite3_stmt* statement) {
     const int rc = sqlite3_step(statement);
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
-    if (rc != SQLITE_DONE) {
-        log("SettingsStore: cannot %s \"%s\": %s", action, key.c_str(), sqlite3_errstr(rc));
-        return false;
+    return rc;
+}
+
+// One row of the table as a value; false for a row to skip.
+bool decodeRow(sqlite3_stmt* select, Value* out) {
+    const int columnType = sqlite3_column_type(select, 2);
+    Value& v = *out;
+    switch (sqlite3_column_int(select, 1)) {
+        case Value::kBool:
+            v.type = Value::kBool;
+            v.b = sqlite3_column_int64(select, 2) != 0;
+            return true;
+        case Value::kInt:
+            v.type = Value::kInt;
+            v.i = clampToInt(sqlite3_column_int64(select, 2));
+            return true;
+        case Value::kFloat:
+            // SQLite keeps a NaN as NULL.
+            v.type = Value::kFloat;
+            v.f = columnType == SQLITE_NULL ? std::numeric_limits<float>::quiet_NaN()
+                                            : realToFloat(sqlite3_column_double(select, 2));
+            return true;
+        case Value::kDouble:
+            v.type = Value::kDouble;
+            v.d = columnType == SQLITE_NULL ? std::numeric_limits<double>::quiet_NaN()
+                                            : sqlite3_column_double(select, 2);
+            return true;
+        case Value::kString:
+            v.type = Value::kString;
+            v.s = columnText(select, 2);
+            return true;
+        default:
+            // A row this code did not write: take the column's own type.
+            if (columnType == SQLITE_INTEGER) {
+                v.type = Value::kInt;
+                v.i = clampToInt(sqlite3_column_int64(select, 2));
+            } else if (columnType == SQLITE_FLOAT) {
+                v.type = Value::kDouble;
+                v.d = sqlite3_column_double(select, 2);
+            } else if (columnType == SQLITE_NULL) {
+                return false;
+            } else {
+                v.type = Value::kString;
+                v.s = columnText(select, 2);
+            }
+            return true;
     }
-    return true;
+}
+
+// Reads rows with `sql` into `rows` (first reading of a key wins) until the
+// end or the first failure; answers the result code of the last step.
+int readRows(sqlite3* db, const char* sql, std::unordered_map<std::string, Value>* rows) {
+    sqlite3_stmt* select = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &select, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
+        Value v;
+        if (decodeRow(select, &v)) rows->emplace(columnText(select, 0), std::move(v));
+    }
+    sqlite3_finalize(select);
+    return rc;
+}
+
+// A file name as an SQLite URI path (the characters a URI gives meaning to
+// are escaped).
+std::string uriPath(const std::string& path) {
+    std::string out = "file:";
+    for (const char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// Every row of a damaged or read-only file that can still be read: the table
+// is walked from both ends, so rows past a damaged page are found too. A log
+// that cannot be read is skipped (the database file alone is then read).
+std::unordered_map<std::string, Value> readableRows(const std::string& path) {
+    std::unordered_map<std::string, Value> rows;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        sqlite3* db = nullptr;
+        const std::string name = attempt == 0 ? path : uriPath(path) + "?immutable=1";
+        const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | (attempt == 0 ? 0 : SQLITE_OPEN_URI);
+        if (sqlite3_open_v2(name.c_str(), &db, flags, nullptr) == SQLITE_OK) {
+            sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE;", nullptr, nullptr, nullptr);
+            const int forward = readRows(db, "SELECT key, type, value FROM settings ORDER BY key;", &rows);
+            if (forward != SQLITE_DONE) {
+                readRows(db, "SELECT key, type, value FROM settings ORDER BY key DESC;", &rows);
+            }
+            sqlite3_close(db);
+            if (forward == SQLITE_DONE) break;
+        } else {
+            sqlite3_close(db);
+        }
+    }
+    return rows;
 }
 
 }  // namespace
@@ -251,17 +403,14 @@ bool SettingsStore::openLocked(const std::string& path) {
         FileUtils::getInstance()->createDirectory(path.substr(0, slash));
     }
 
-    int rc = tryOpenLocked(path);
-    if (rc != SQLITE_OK && isUnusableFile(rc) && pathExists(path)) {
-        const std::string aside = path + ".corrupt";
-        if (std::rename(path.c_str(), aside.c_str()) == 0) {
-            // A log left beside the bad file belongs to it, not to the fresh store.
-            std::rename((path + "-wal").c_str(), (aside + "-wal").c_str());
-            std::remove((path + "-shm").c_str());
-            log("SettingsStore: %s is not a usable database (%s); moved it to %s and started a fresh store",
-                path.c_str(), sqlite3_errstr(rc), aside.c_str());
-            rc = tryOpenLocked(path);
+    const int rc = tryOpenLocked(path);
+    if (rc != SQLITE_OK && pathExists(path)) {
+        if (isDamage(rc, path)) {
+            return replaceDamagedLocked(
+                path, isRegularFile(path) ? readableRows(path) : std::unordered_map<std::string, Value>(),
+                sqlite3_errstr(rc));
         }
+        if (isReadOnly(rc, path)) return readOnlyLocked(path);
     }
     if (rc != SQLITE_OK) {
         log("SettingsStore: cannot open %s (%s); values are kept in memory only", path.c_str(),
@@ -274,7 +423,66 @@ bool SettingsStore::openLocked(const std::string& path) {
     for (auto& entry : cache_) {
         if (!entry.second.saved) entry.second.saved = writeLocked(entry.first, entry.second.value);
     }
-    return true;
+    return db_ != nullptr;
+}
+
+bool SettingsStore::readOnlyLocked(const std::string& path) {
+    for (auto& row : readableRows(path)) {
+        auto it = cache_.find(row.first);
+        if (it == cache_.end() || it->second.saved) {
+            Entry entry;
+            entry.value = std::move(row.second);
+            entry.saved = true;  // it is in the file, which stays as it is
+            cache_[row.first] = std::move(entry);
+        }
+    }
+    log("SettingsStore: %s cannot be written; its values were read and new values are kept in memory only",
+        path.c_str());
+    return false;
+}
+
+bool SettingsStore::replaceDamagedLocked(const std::string& path, std::unordered_map<std::string, Value> rows,
+                                         const char* what) {
+    closeDbLocked();
+    // Nothing in memory is in a good file any more; the readable rows fill in
+    // keys that memory does not hold.
+    for (auto& entry : cache_) entry.second.saved = false;
+    for (auto& row : rows) {
+        if (cache_.count(row.first) == 0) {
+            Entry entry;
+            entry.value = std::move(row.second);
+            cache_[row.first] = std::move(entry);
+        }
+    }
+
+    const std::string aside = path + ".corrupt";
+    std::remove((aside + "-wal").c_str());
+    if (std::rename(path.c_str(), aside.c_str()) != 0) {
+        log("SettingsStore: %s is damaged (%s) and cannot be set aside; values are kept in memory only",
+            path.c_str(), what);
+        return false;
+    }
+    // A log left beside the bad file belongs to it, not to the fresh store.
+    std::rename((path + "-wal").c_str(), (aside + "-wal").c_str());
+    std::remove((path + "-shm").c_str());
+    const int rc = tryOpenLocked(path);
+    if (rc != SQLITE_OK) {
+        log("SettingsStore: %s is damaged (%s); moved it to %s, but no fresh store could be made (%s); "
+            "values "
+            "are kept in memory only",
+            path.c_str(), what, aside.c_str(), sqlite3_errstr(rc));
+        return false;
+    }
+    size_t kept = 0;
+    replacing_ = true;
+    for (auto& entry : cache_) {
+        entry.second.saved = writeLocked(entry.first, entry.second.value);
+        if (entry.second.saved) ++kept;
+    }
+    replacing_ = false;
+    log("SettingsStore: %s was damaged (%s); moved it to %s and kept %zu values in a fresh store",
+        path.c_str(), what, aside.c_str(), kept);
+    return db_ != nullptr;
 }
 
 int SettingsStore::tryOpenLocked(const std::string& path) {
@@ -283,17 +491,17 @@ int SettingsStore::tryOpenLocked(const std::string& path) {
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     sqlite3_stmt* upsert = nullptr;
     sqlite3_stmt* remove = nullptr;
-    sqlite3_stmt* select = nullptr;
-    std::unordered_map<std::string, Entry> loaded;
+    std::unordered_map<std::string, Value> loaded;
 
     const auto fail = [&](int code) {
-        sqlite3_finalize(select);
         sqlite3_finalize(upsert);
         sqlite3_finalize(remove);
         sqlite3_close(db);
         return code;
     };
     if (rc != SQLITE_OK) return fail(db != nullptr ? sqlite3_extended_errcode(db) : rc);
+    // A write-protected file opens for reading only.
+    if (sqlite3_db_readonly(db, "main") == 1) return fail(SQLITE_READONLY);
     sqlite3_extended_result_codes(db, 1);
     // Rides out a previous run of the game that is still letting go of the file.
     sqlite3_busy_timeout(db, 500);
@@ -304,79 +512,30 @@ int SettingsStore::tryOpenLocked(const std::string& path) {
     // journal_mode answers with the mode in force; anything but WAL (a file
     // system without shared memory, say) falls back to a synced rollback
     // journal, which is durable too, only slower.
-    rc = sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL;", -1, &select, nullptr);
+    sqlite3_stmt* journal = nullptr;
+    rc = sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL;", -1, &journal, nullptr);
     if (rc != SQLITE_OK) return fail(rc);
-    rc = sqlite3_step(select);
-    if (rc != SQLITE_ROW) return fail(rc == SQLITE_DONE ? SQLITE_ERROR : rc);
-    const unsigned char* mode = sqlite3_column_text(select, 0);
+    rc = sqlite3_step(journal);
+    const unsigned char* mode = rc == SQLITE_ROW ? sqlite3_column_text(journal, 0) : nullptr;
     const bool wal = mode != nullptr && std::strcmp(reinterpret_cast<const char*>(mode), "wal") == 0;
-    sqlite3_finalize(select);
-    select = nullptr;
+    sqlite3_finalize(journal);
+    if (rc != SQLITE_ROW) return fail(rc == SQLITE_DONE ? SQLITE_ERROR : rc);
 
     char pragmas[128];
     std::snprintf(pragmas, sizeof pragmas, "PRAGMA synchronous=%s; PRAGMA mmap_size=%lld;",
                   wal ? "NORMAL" : "FULL", static_cast<long long>(kMmapBytes));
     rc = sqlite3_exec(db, pragmas, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return fail(rc);
+    // The file is small, so checking every page is cheap; a foreign table
+    // under the store's name counts as damage too.
+    if ((rc = quickCheck(db)) != SQLITE_OK) return fail(rc);
+    if ((rc = checkTableShape(db)) != SQLITE_OK) return fail(rc);
     rc = sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return fail(rc);
 
     if ((rc = sqlite3_prepare_v2(db, kUpsert, -1, &upsert, nullptr)) != SQLITE_OK) return fail(rc);
     if ((rc = sqlite3_prepare_v2(db, kDelete, -1, &remove, nullptr)) != SQLITE_OK) return fail(rc);
-    if ((rc = sqlite3_prepare_v2(db, kSelectAll, -1, &select, nullptr)) != SQLITE_OK) return fail(rc);
-
-    // Reading every row also walks the whole table, so a damaged page shows
-    // up here rather than in the middle of play.
-    while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
-        std::string key = columnText(select, 0);
-        const int columnType = sqlite3_column_type(select, 2);
-        Entry entry;
-        entry.saved = true;
-        Value& v = entry.value;
-        switch (sqlite3_column_int(select, 1)) {
-            case Value::kBool:
-                v.type = Value::kBool;
-                v.b = sqlite3_column_int64(select, 2) != 0;
-                break;
-            case Value::kInt:
-                v.type = Value::kInt;
-                v.i = clampToInt(sqlite3_column_int64(select, 2));
-                break;
-            case Value::kFloat:
-                // SQLite keeps a NaN as NULL.
-                v.type = Value::kFloat;
-                v.f = columnType == SQLITE_NULL ? std::numeric_limits<float>::quiet_NaN()
-                                                : realToFloat(sqlite3_column_double(select, 2));
-                break;
-            case Value::kDouble:
-                v.type = Value::kDouble;
-                v.d = columnType == SQLITE_NULL ? std::numeric_limits<double>::quiet_NaN()
-                                                : sqlite3_column_double(select, 2);
-                break;
-            case Value::kString:
-                v.type = Value::kString;
-                v.s = columnText(select, 2);
-                break;
-            default:
-                // A row this code did not write: take the column's own type.
-                if (columnType == SQLITE_INTEGER) {
-                    v.type = Value::kInt;
-                    v.i = clampToInt(sqlite3_column_int64(select, 2));
-                } else if (columnType == SQLITE_FLOAT) {
-                    v.type = Value::kDouble;
-                    v.d = sqlite3_column_double(select, 2);
-                } else if (columnType == SQLITE_NULL) {
-                    continue;
-                } else {
-                    v.type = Value::kString;
-                    v.s = columnText(select, 2);
-                }
-                break;
-        }
-        loaded[std::move(key)] = std::move(entry);
-    }
-    if (rc != SQLITE_DONE) return fail(rc);
-    sqlite3_finalize(select);
+    if ((rc = readRows(db, kSelectAll, &loaded)) != SQLITE_DONE) return fail(rc);
 
     db_ = db;
     upsert_ = upsert;
@@ -385,9 +544,25 @@ int SettingsStore::tryOpenLocked(const std::string& path) {
     // Unsaved values in memory are newer than the file's.
     for (auto& row : loaded) {
         auto it = cache_.find(row.first);
-        if (it == cache_.end() || it->second.saved) cache_[row.first] = std::move(row.second);
+        if (it == cache_.end() || it->second.saved) {
+            Entry entry;
+            entry.value = std::move(row.second);
+            entry.saved = true;
+            cache_[row.first] = std::move(entry);
+        }
     }
     return SQLITE_OK;
+}
+
+bool SettingsStore::flush() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (db_ == nullptr) return false;
+    const int rc = sqlite3_exec(db_, "PRAGMA wal_checkpoint(TRUNCATE);", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        log("SettingsStore: cannot fold the log into %s: %s", path_.c_str(), sqlite3_errstr(rc));
+        return false;
+    }
+    return true;
 }
 
 void SettingsStore::closeDbLocked() {
@@ -421,7 +596,29 @@ bool SettingsStore::writeLocked(const std::string& key, const Value& value) {
             sqlite3_bind_text(upsert_, 3, value.s.data(), static_cast<int>(value.s.size()), SQLITE_STATIC);
             break;
     }
-    return runOnce(upsert_, "store", key);
+    return runWriteLocked(&upsert_, "store", key);
+}
+
+bool SettingsStore::runWriteLocked(sqlite3_stmt** statement, const char* action, const std::string& key) {
+    const int rc = stepOnce(*statement);
+    if (rc == SQLITE_DONE) return true;
+    if (isDamage(rc, path_) && !replacing_) {
+        // Memory holds every value (the one being written included), so the
+        // fresh store gets them all.
+        const std::string path = path_;
+        replaceDamagedLocked(path, {}, sqlite3_errstr(rc));
+        const auto it = cache_.find(key);
+        return db_ != nullptr && (it == cache_.end() || it->second.saved);
+    }
+    if (isReadOnly(rc, path_)) {
+        log("SettingsStore: %s cannot be written (%s); new values are kept in memory only", path_.c_str(),
+            sqlite3_errstr(rc));
+        closeDbLocked();
+        failed_ = true;
+        return false;
+    }
+    log("SettingsStore: cannot %s \"%s\": %s", action, key.c_str(), sqlite3_errstr(rc));
+    return false;
 }
 
 bool SettingsStore::setLocked(const std::string& key, const Value& value) {
@@ -549,7 +746,7 @@ bool SettingsStore::removeKey(const std::string& key) {
     cache_.erase(key);
     if (db_ == nullptr) return false;
     sqlite3_bind_text(delete_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    return runOnce(delete_, "remove", key);
+    return runWriteLocked(&delete_, "remove", key);
 }
 
 std::vector<std::pair<std::string, Value>> SettingsStore::allValues() {

@@ -9,13 +9,22 @@
 //
 // A setter returns once the value is committed to the write-ahead log: it
 // survives the process being killed; a power cut may lose the last writes but
-// never leaves a corrupt store. A file that is not a database (or cannot be
-// opened as one) is renamed aside with the suffix ".corrupt" and a fresh store
-// takes its place. Gets are served from an in-memory copy.
+// never leaves a corrupt store. flush() (called when the app goes to the
+// background and at exit) folds the log into the database file, so the file
+// alone is complete. Gets are served from an in-memory copy.
 //
-// Should no file be usable (no writable directory yet, or a store locked by
-// another process), values live in memory only: setters return false, and the
-// values set meanwhile are written once a later lazy open succeeds.
+// Damage: the file is checked when it is opened. A file that is not a
+// database, fails the check, holds a foreign "settings" table, or reports
+// corruption on a later statement is renamed aside with the suffix
+// ".corrupt"; every row that could still be read (at a later statement: every
+// value in memory) is written to a fresh store in its place, and saving goes on.
+//
+// A file that can be read but not written (a read-only file or folder) is
+// read, and values set meanwhile live in memory only, with one warning.
+// Should no file be usable at all (no writable directory yet, or a store
+// locked by another process), values live in memory only: setters return
+// false, and the values set meanwhile are written once a later lazy open
+// succeeds.
 //
 // All members are safe to call from any thread (one mutex guards the store).
 #pragma once
@@ -68,6 +77,9 @@ public:
     bool isOpen() const;
     // The file in use, empty when none.
     std::string getPath() const;
+    // Folds the write-ahead log into the database file. False when no file is
+    // open or the log could not be folded (it is then kept and still read).
+    bool flush();
 
     bool getBoolForKey(const std::string& key, bool defaultValue = false);
     int getIntegerForKey(const std::string& key, int defaultValue = 0);
@@ -99,12 +111,22 @@ private:
 
     bool ensureOpenLocked();
     bool openLocked(const std::string& path);
-    // One attempt at opening the file: configures it, creates the table and
-    // loads every row. Returns the SQLite result code of the failing step.
+    // One attempt at opening the file: configures it, checks it, creates the
+    // table and loads every row. Returns the SQLite result code of the
+    // failing step (SQLITE_CORRUPT when the check finds damage).
     int tryOpenLocked(const std::string& path);
+    // Reads what a file that cannot be written still holds into the cache.
+    bool readOnlyLocked(const std::string& path);
+    // Sets the damaged file at `path` aside, opens a fresh store there and
+    // writes `rows` (plus the unsaved values in memory) to it.
+    bool replaceDamagedLocked(const std::string& path, std::unordered_map<std::string, Value> rows,
+                              const char* what);
     void closeDbLocked();
     bool setLocked(const std::string& key, const Value& value);
     bool writeLocked(const std::string& key, const Value& value);
+    // Runs a prepared write; on damage found by it, replaces the file with a
+    // fresh store holding every value in memory and runs the write again.
+    bool runWriteLocked(sqlite3_stmt** statement, const char* action, const std::string& key);
     const Value* findLocked(const std::string& key) const;
 
     mutable std::mutex mutex_;
@@ -114,6 +136,7 @@ private:
     std::string path_;
     bool failed_ = false;            // the last open failed: memory only until open()/close()
     bool loggedMemoryOnly_ = false;  // the memory-only notice is logged once
+    bool replacing_ = false;         // a damaged file is being replaced
     std::unordered_map<std::string, Entry> cache_;
 };
 

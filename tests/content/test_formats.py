@@ -452,10 +452,12 @@ def test_models():
         d = {}
         for l in lines[1:]:
             d.setdefault(l[0], []).append(l[1:])
-            if l[0] not in ("size", "texture", "attach", "animation"):
+            if l[0] not in ("size", "pivot", "texture", "attach", "animation"):
                 problems.append("%s: unknown directive %s" % (name, l[0]))
         if "size" not in d or len(d["size"][0]) != 2 or min(float(v) for v in d["size"][0]) <= 0:
             problems.append("%s needs a positive size" % name)
+        if "pivot" in d and (len(d["pivot"]) != 1 or len(d["pivot"][0]) != 3):
+            problems.append("%s: a pivot is one line of x y z" % name)
         if "texture" not in d or picture(_rel(name, d["texture"][0][0])) is None:
             problems.append("%s: its texture is missing" % name)
         if play:
@@ -477,9 +479,41 @@ def test_truetype_font_and_licence():
             problems.append("%s is not a TrueType font" % t["name"])
         with open(os.path.join(RES, t["licence"]), encoding="utf-8") as f:
             lic = f.read()
-        if "SIL Open Font License" not in lic and "OFL" not in lic:
+        if not any(mark in lic for mark in ("SIL Open Font License", "OFL", "Apache License")):
             problems.append("%s does not carry the font's licence" % t["licence"])
     return problems
+
+
+def test_labels_have_a_glyph_for_every_language():
+    """Every character the language tables and the language names show is in the labels' font or in
+    the fallback face beside it (the engine looks for fallback.ttf in the font's folder)."""
+    import xml.etree.ElementTree as ET
+
+    from fontTools.ttLib import TTFont
+
+    shown = {}
+    for path in sorted(glob.glob(os.path.join(RES, "language", "*", "strMap.xml"))):
+        where = os.path.relpath(path, RES)
+        for item in ET.parse(path).getroot().iter("item"):
+            for c in item.get("value", ""):
+                shown.setdefault(c, where)
+    with open(os.path.join(RES, "data", "language.json"), encoding="utf-8") as f:
+        for row in json.load(f):
+            for column, text in row.items():
+                for c in text:
+                    shown.setdefault(c, "data/language.json " + column)
+    with open(os.path.join(RES, "data", "language_support.json"), encoding="utf-8") as f:
+        for row in json.load(f):
+            for c in row["name"]:
+                shown.setdefault(c, "data/language_support.json")
+    covered = set()
+    for name in ("fonts/arial.ttf", "fonts/fallback.ttf"):
+        covered |= set(TTFont(os.path.join(RES, name), lazy=True).getBestCmap())
+    return [
+        "U+%04X (%s) from %s is in neither fonts/arial.ttf nor fonts/fallback.ttf" % (ord(c), c, where)
+        for c, where in sorted(shown.items())
+        if ord(c) >= 0x20 and ord(c) not in covered
+    ]
 
 
 BITRATES = [0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320]
@@ -544,6 +578,7 @@ if __name__ == "__main__":
             test_armatures,
             test_models,
             test_truetype_font_and_licence,
+            test_labels_have_a_glyph_for_every_language,
             test_sounds_are_mono_64k_mp3_of_the_right_length,
         ]
     )

@@ -41,6 +41,15 @@ class DriverProtocolTest(unittest.TestCase):
         self.assertIn("music", state)
         self.assertEqual(get, {"ok": True, "present": True, "value": 7})
 
+    def test_headless_frames_last_exactly_one_sixtieth_of_a_second(self):
+        # 23 frames are 23/60 s to the last bit (a sum or a product of 1/60 would differ).
+        code, answers, _ = run_host("frames 23\nseconds 0.5\nbackground\nframes 7\nforeground\nstate\n")
+        self.assertEqual(code, 0)
+        self.assertEqual((answers[0]["frame"], answers[0]["time"]), (23, 23 / 60))
+        self.assertEqual((answers[1]["frame"], answers[1]["time"]), (53, 53 / 60))
+        # Background frames let time pass without main loops.
+        self.assertEqual((answers[5]["frame"], answers[5]["time"]), (53, 60 / 60))
+
     def test_blank_lines_comments_and_failures_do_not_stop_the_script(self):
         code, answers, _ = run_host("\n# a comment\nbogus\nfind nosuchnode\nframes 1\n")
         self.assertEqual(code, 0)

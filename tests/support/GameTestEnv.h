@@ -40,11 +40,12 @@
 #include "engine/runtime/Director.h"
 #include "engine/runtime/EventDispatcher.h"
 #include "engine/runtime/EventListenerTouchOneByOne.h"
-#include "engine/runtime/GLView.h"
 #include "engine/runtime/NotificationCenter.h"
+#include "engine/runtime/View.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/SettingsStore.h"
+#include "tests/support/SingletonReset.h"
 
 namespace gametest {
 
@@ -177,10 +178,10 @@ inline void useUtcClock(double start) {
 
 // A window of that size on the director, with the same design size shown
 // whole.
-inline engine::GLView* makeView(float width = 720.0f, float height = 1280.0f) {
-    engine::GLView* view = engine::GLView::createWithFrameSize("test", engine::Size(width, height));
+inline engine::View* makeView(float width = 720.0f, float height = 1280.0f) {
+    engine::View* view = engine::View::createWithFrameSize("test", engine::Size(width, height));
     view->setDesignResolutionSize(width, height, engine::ResolutionPolicy::SHOW_ALL);
-    engine::Director::getInstance()->setOpenGLView(view);
+    engine::Director::getInstance()->setView(view);
     return view;
 }
 
@@ -232,19 +233,6 @@ inline engine::SimulatedJava* useSimulatedJava() {
 inline void useEnglishTexts() {
     MultiLanguageManager::getInstance()->setCurLanguageType(MultiLanguageManager::languageTypeFromCode("en"));
     MultiLanguageManagerLabel::getInstance()->init("data/language.json");
-}
-
-// The advert singletons live for the process: forgets what an earlier test
-// left in them.
-inline void resetAdverts() {
-    MobileAdsLibrary* ads = MobileAdsLibrary::getInstance();
-    ads->cleanRewardedCallbacks();
-    ads->setAppOpenAdsCompletedCallback(nullptr);
-    ads->setAppOpenAdsClosedCallback(nullptr);
-    ads->setIsClickCloseFinish(false);
-    ads->setIsBannerShow(false);
-    VideoAdsHandler::getInstance()->cleanVideoCallbacks();
-    FullAdsHandler::getInstance()->cleanFullCallbacks();
 }
 
 // Helpers of the test bodies, inherited by the fixtures.
@@ -341,9 +329,7 @@ protected:
     void SetUp() override {
         useUtcClock(kSundayNoon);
         engine::Random::getInstance()->seed(seed_);
-        engine::Director::getInstance()->reset();
-        engine::AudioEngine::getInstance()->reset();
-        engine::NotificationCenter::getInstance()->removeEverything();
+        resetGameSingletons();
         makeView();
         ASSERT_NO_FATAL_FAILURE(useScratch(scratch_, searchPaths()));
         storeDefaults();
@@ -357,15 +343,7 @@ protected:
     }
 
     void TearDown() override {
-        resetAdverts();
-        engine::Director::getInstance()->reset();
-        engine::AutoreleasePool::getInstance()->clear();
-        GameData::destroyInstance();
-        AdData::destroyInstance();
-        engine::JavaBridge::setBackend(nullptr);
-        DeviceManager::getInstance()->reset();
-        engine::NotificationCenter::getInstance()->removeEverything();
-        engine::AudioEngine::getInstance()->reset();
+        resetGameSingletons();
         leaveScratch();
         engine::Clock::useRealTime();
     }

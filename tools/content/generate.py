@@ -6,8 +6,9 @@ Resources/, and the files of the content server under content/.
     tools/content/generate.py --out DIR       # write the pack below DIR instead (DIR/Resources, DIR/content)
     tools/content/generate.py --list          # print every output path and what makes it
 
-Input: tools/content/manifest.json and the catalog tables Resources/data/{song_list,song_list_chicken,
-gun,gun_chicken,skin}.csv. The same inputs always give the same bytes.
+Input: tools/content/manifest.json, the catalog tables Resources/data/{song_list,song_list_chicken,
+gun,gun_chicken,skin}.csv and the language tables (for the labels' fallback font). The same inputs always
+give the same bytes.
 """
 
 import argparse
@@ -20,9 +21,11 @@ DEBIAN_PYTHON = "/usr/bin/python3"
 
 
 def _ensure_imaging():
-    """Pillow and numpy come from Debian (python3-pil, python3-numpy); another python3 found first on
-    PATH (pyenv, a virtualenv) may not have them, so re-run under Debian's interpreter."""
+    """Pillow, numpy and fontTools come from Debian (python3-pil, python3-numpy, python3-fonttools);
+    another python3 found first on PATH (pyenv, a virtualenv) may not have them, so re-run under
+    Debian's interpreter."""
     try:
+        import fontTools  # noqa: F401
         import numpy  # noqa: F401
         import PIL  # noqa: F401
     except ImportError:
@@ -30,7 +33,7 @@ def _ensure_imaging():
             DEBIAN_PYTHON
         ):
             os.execv(DEBIAN_PYTHON, [DEBIAN_PYTHON] + sys.argv)
-        sys.exit("generate.py: needs python3-pil and python3-numpy (run scripts/setup)")
+        sys.exit("generate.py: needs python3-pil, python3-numpy and python3-fonttools (run scripts/setup)")
 
 
 _ensure_imaging()

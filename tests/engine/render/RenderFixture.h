@@ -19,7 +19,7 @@
 #include "engine/render/ImageCodec.h"
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/runtime/Director.h"
-#include "engine/runtime/GLView.h"
+#include "engine/runtime/View.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TrueTypeFont.h"
 
@@ -83,9 +83,9 @@ protected:
 
         Director* d = Director::getInstance();
         d->reset();
-        GLView* view = GLView::createWithFrameSize("test", Size(kSize, kSize));
+        View* view = View::createWithFrameSize("test", Size(kSize, kSize));
         view->setDesignResolutionSize(kSize, kSize, ResolutionPolicy::SHOW_ALL);
-        d->setOpenGLView(view);
+        d->setView(view);
         scene_ = Scene::create();
         d->runWithScene(scene_);
         d->mainLoop(kDt);

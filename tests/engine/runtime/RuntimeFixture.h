@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/runtime/Director.h"
-#include "engine/runtime/GLView.h"
+#include "engine/runtime/View.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
@@ -16,9 +16,9 @@ protected:
     void SetUp() override {
         Director* d = Director::getInstance();
         d->reset();
-        GLView* view = GLView::createWithFrameSize("test", Size(720, 1280));
+        View* view = View::createWithFrameSize("test", Size(720, 1280));
         view->setDesignResolutionSize(720, 1280, ResolutionPolicy::SHOW_ALL);
-        d->setOpenGLView(view);
+        d->setView(view);
         scene_ = Scene::create();
         d->runWithScene(scene_);
         d->mainLoop(kDt);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -421,3 +422,138 @@ TEST_F(SettingsStoreTest, KeysAndValuesWithSqlTextAreStoredVerbatim) {
 }
 
 }  // namespace
+
+namespace {
+
+// A store of `count` keys ("k000".."k###", int values = index) folded into
+// the database file alone.
+void fillStore(const std::string& path, int count) {
+    SettingsStore store;
+    ASSERT_TRUE(store.open(path));
+    for (int k = 0; k < count; ++k) {
+        char key[16];
+        std::snprintf(key, sizeof key, "k%03d", k);
+        ASSERT_TRUE(store.setStringForKey(key, std::string(60, static_cast<char>('a' + k % 26))));
+    }
+    ASSERT_TRUE(store.flush());
+}
+
+void overwrite(const std::string& path, long offset, const std::string& bytes) {
+    FILE* f = std::fopen(path.c_str(), "r+b");
+    ASSERT_NE(f, nullptr);
+    std::fseek(f, offset, SEEK_SET);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+}
+
+}  // namespace
+
+TEST_F(SettingsStoreTest, DamagedStoreThatStillOpensIsSetAsideKeepingItsReadableRows) {
+    struct Row {
+        const char* name;
+        void (*damage)(const std::string& path);
+        bool keepsRows;  // some rows are still readable
+    };
+    const Row rows[] = {
+        {"a damaged table page",
+         [](const std::string& path) { overwrite(path, 6 * 1024, std::string(1024, '\x5a')); }, true},
+        {"a damaged schema page",
+         [](const std::string& path) { overwrite(path, 100, std::string(900, '\x33')); }, false},
+        {"a foreign settings table",
+         [](const std::string& path) {
+             ASSERT_EQ(std::remove(path.c_str()), 0);
+             sqlite3* db = nullptr;
+             ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+             ASSERT_EQ(
+                 sqlite3_exec(db, "CREATE TABLE settings(name TEXT, data BLOB);", nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+             sqlite3_close(db);
+         },
+         false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_EQ(std::system(("rm -rf '" + dir_ + "'/settings.db*").c_str()), 0);
+        fillStore(path_, 200);
+        row.damage(path_);
+        logLines_.clear();
+
+        SettingsStore store;
+        ASSERT_TRUE(store.open(path_));
+        ASSERT_EQ(logLines_.size(), 1u);
+        EXPECT_NE(logLines_[0].find(".corrupt"), std::string::npos) << logLines_[0];
+        EXPECT_TRUE(exists(path_ + ".corrupt"));
+        const size_t kept = store.allValues().size();
+        if (row.keepsRows) {
+            // Rows on both sides of the damaged page are read.
+            EXPECT_GT(kept, 100u);
+            EXPECT_LT(kept, 200u);
+            EXPECT_TRUE(store.hasKey("k000"));
+            EXPECT_TRUE(store.hasKey("k199"));
+        }
+        EXPECT_TRUE(store.setIntegerForKey("Gold", 77));
+        store.close();
+
+        SettingsStore again;
+        ASSERT_TRUE(again.open(path_));
+        EXPECT_EQ(again.getIntegerForKey("Gold"), 77);
+        EXPECT_EQ(again.allValues().size(), kept + 1);
+        EXPECT_EQ(logLines_.size(), 1u);  // the fresh store is sound
+    }
+}
+
+TEST_F(SettingsStoreTest, FlushLeavesTheDatabaseFileCompleteOnItsOwn) {
+    SettingsStore store;
+    ASSERT_TRUE(store.open(path_));
+    ASSERT_TRUE(store.setIntegerForKey("Gold", 41));
+    ASSERT_TRUE(store.setStringForKey("mCurRecStr", "1;2"));
+    ASSERT_TRUE(store.flush());
+    ASSERT_TRUE(store.setIntegerForKey("Gold", 42));  // the store goes on saving after a flush
+    ASSERT_TRUE(store.flush());
+
+    // The database file alone, without its log, holds every value.
+    const std::string copy = dir_ + "/copy.db";
+    writeFile(copy, readFile(path_));
+    SettingsStore fromFile;
+    ASSERT_TRUE(fromFile.open(copy));
+    EXPECT_EQ(fromFile.getIntegerForKey("Gold"), 42);
+    EXPECT_EQ(fromFile.getStringForKey("mCurRecStr"), "1;2");
+}
+
+TEST_F(SettingsStoreTest, WriteProtectedStoreIsReadAndNewValuesStayInMemory) {
+    fillStore(path_, 3);
+    {
+        SettingsStore store;
+        ASSERT_TRUE(store.open(path_));
+        ASSERT_TRUE(store.setIntegerForKey("Gold", 5));
+        ASSERT_TRUE(store.flush());
+    }
+    const std::string before = readFile(path_);
+    ASSERT_EQ(chmod(path_.c_str(), 0444), 0);
+    ASSERT_EQ(chmod(dir_.c_str(), 0555), 0);
+    fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Root writes to protected files anyway; the check runs as nobody.
+        if (getuid() == 0 && setuid(65534) != 0) _exit(2);
+        int lines = 0;
+        engine::setLogSink([&lines](const std::string&) { ++lines; });
+        SettingsStore store;
+        if (store.open(path_)) _exit(3);                        // not writable: memory only
+        if (store.getIntegerForKey("Gold", -1) != 5) _exit(4);  // but read
+        if (!store.hasKey("k002")) _exit(5);
+        if (store.setIntegerForKey("Gold", 6)) _exit(6);        // not durable
+        if (store.getIntegerForKey("Gold", -1) != 6) _exit(7);  // kept in memory
+        if (lines != 1) _exit(8);                               // one warning
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    chmod(dir_.c_str(), 0755);
+    chmod(path_.c_str(), 0644);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(readFile(path_), before);
+    EXPECT_FALSE(exists(path_ + ".corrupt"));
+}

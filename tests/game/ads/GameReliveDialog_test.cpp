@@ -38,7 +38,7 @@ protected:
 
     void open(bool free) {
         GameReliveDialog* dialog = GameReliveDialog::create();
-        dialog_ = dialog;
+        dialog_.reset(dialog);
         dialog->setConfirmCallback([this](GameReliveDialog* sender) {
             EXPECT_EQ(sender, dialog_.get());
             ++confirms_;

@@ -115,7 +115,7 @@ protected:
     // screen-adaptation singleton lives for the process, so it is told about
     // each test's screen here.
     void useScreen(float width, float height) {
-        director()->setOpenGLView(engine::GLView::createWithFrameSize("test", engine::Size(width, height)));
+        director()->setView(engine::View::createWithFrameSize("test", engine::Size(width, height)));
         GameConfig::getInstance()->initData();
     }
 
@@ -123,7 +123,7 @@ protected:
     bool launch() {
         app_.reset();  // one application object at a time
         app_.reset(rhymblast2_create_application());
-        app_->initGLContextAttrs();
+        app_->initSurfaceFormat();
         return app_->applicationDidFinishLaunching();
     }
 

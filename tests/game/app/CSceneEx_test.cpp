@@ -54,7 +54,7 @@ TEST_F(CSceneExTest, KeysReachTheHooksOnlyWhileOnStage) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(static_cast<int>(row.key));
-        engine::RefPtr<RecordingScene> scene = RecordingScene::create();
+        engine::RefPtr<RecordingScene> scene(RecordingScene::create());
         pressAndRelease(row.key);  // not on stage yet
         EXPECT_FALSE(scene->getIsActive());
         director()->replaceScene(scene.get());
@@ -77,7 +77,7 @@ TEST_F(CSceneExTest, KeysReachTheHooksOnlyWhileOnStage) {
 
 TEST_F(CSceneExTest, BackgroundColourLayer) {
     CSceneEx::setEnableBgColor(true);
-    engine::RefPtr<RecordingScene> white = RecordingScene::create();
+    engine::RefPtr<RecordingScene> white(RecordingScene::create());
     engine::LayerColor* layer = white->getBgColorLayer();
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(layer->getParent(), white.get());
@@ -98,13 +98,13 @@ TEST_F(CSceneExTest, BackgroundColourLayer) {
     EXPECT_EQ(white->getBgColorLayer()->getColor4B(), engine::Color4B(1, 2, 3, 128));
 
     CSceneEx::setEnableBgColor(false);
-    engine::RefPtr<RecordingScene> plain = RecordingScene::create();
+    engine::RefPtr<RecordingScene> plain(RecordingScene::create());
     EXPECT_EQ(plain->getBgColorLayer(), nullptr);
     EXPECT_EQ(plain->getChildrenCount(), 0u);
 }
 
 TEST_F(CSceneExTest, EndQuitsTheMainLoop) {
-    engine::RefPtr<RecordingScene> scene = RecordingScene::create();
+    engine::RefPtr<RecordingScene> scene(RecordingScene::create());
     EXPECT_FALSE(director()->isEnded());
     scene->end();
     EXPECT_TRUE(director()->isEnded());

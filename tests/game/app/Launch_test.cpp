@@ -7,7 +7,7 @@
 #include "AppTestEnv.h"
 #include "Classes/app/SplashScene.h"
 #include "engine/java/JavaValue.h"
-#include "engine/runtime/GLContextAttrs.h"
+#include "engine/runtime/SurfaceFormat.h"
 #include "engine/scene/Sprite.h"
 
 namespace {
@@ -46,7 +46,7 @@ TEST_F(LaunchTest, DesignResolutionFollowsTheScreenAspect) {
         EXPECT_FLOAT_EQ(config->getDesignScale(), row.designScale);
 
         // The view shows the whole design area with no bars.
-        engine::GLView* view = director()->getOpenGLView();
+        engine::View* view = director()->getView();
         EXPECT_EQ(view->getResolutionPolicy(), engine::ResolutionPolicy::SHOW_ALL);
         EXPECT_EQ(director()->getWinSize(), engine::Size(row.designW, row.designH));
         EXPECT_NEAR(view->getVisibleSize().width, row.designW, 1e-3);
@@ -65,7 +65,7 @@ TEST_F(LaunchTest, SetsUpTheEngineAndStartsTheLoadingScene) {
     director()->setAnimationInterval(0.5);
     ASSERT_TRUE(launch());
     // The host's view is kept.
-    EXPECT_EQ(director()->getOpenGLView()->getViewName(), "test");
+    EXPECT_EQ(director()->getView()->getViewName(), "test");
     EXPECT_DOUBLE_EQ(director()->getAnimationInterval(), 1.0 / 60.0);
     EXPECT_EQ(director()->getProjection(), engine::Director::Projection::k2D);
     EXPECT_FALSE(CSceneEx::m_isEnableBgColor);
@@ -78,9 +78,9 @@ TEST_F(LaunchTest, SetsUpTheEngineAndStartsTheLoadingScene) {
 }
 
 TEST_F(LaunchTest, MakesItsOwnViewWhenTheEngineHasNone) {
-    ASSERT_EQ(director()->getOpenGLView(), nullptr);
+    ASSERT_EQ(director()->getView(), nullptr);
     ASSERT_TRUE(launch());
-    engine::GLView* view = director()->getOpenGLView();
+    engine::View* view = director()->getView();
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->getViewName(), "g_Rhymblast2");
     EXPECT_EQ(view->getFrameSize(), engine::Size(360, 720));
@@ -133,10 +133,10 @@ TEST_F(LaunchTest, ContextAttributesAskForMultisamplingOnlyWithEnoughMemory) {
         useScreen(360, 720);
         app_.reset();
         app_.reset(rhymblast2_create_application());
-        app_->initGLContextAttrs();
-        EXPECT_EQ(engine::GLView::getGLContextAttrs(), AppDelegate::contextAttrs(0));
+        app_->initSurfaceFormat();
+        EXPECT_EQ(engine::View::getSurfaceFormat(), AppDelegate::surfaceFormat(0));
         ASSERT_TRUE(app_->applicationDidFinishLaunching());
-        const engine::GLContextAttrs attrs = engine::GLView::getGLContextAttrs();
+        const engine::SurfaceFormat attrs = engine::View::getSurfaceFormat();
         EXPECT_EQ(attrs.multisamplingCount, row.multisampling);
         EXPECT_EQ(attrs.redBits, 8);
         EXPECT_EQ(attrs.greenBits, 8);

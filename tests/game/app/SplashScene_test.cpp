@@ -98,7 +98,7 @@ TEST_F(SplashSceneTest, HandsOverOnceAfterAFinalCheckListStatus) {
         SCOPED_TRACE(testing::Message() << statuses[0] << " then " << statuses[1]);
         director()->reset();
         dropSingletons();
-        engine::RefPtr<SplashScene> splash = start();
+        engine::RefPtr<SplashScene> splash(start());
         ASSERT_TRUE(splash);
         GameData* data = GameData::getInstance();
         ASSERT_EQ(data->getSongCount(), 0);
@@ -111,7 +111,7 @@ TEST_F(SplashSceneTest, HandsOverOnceAfterAFinalCheckListStatus) {
         ASSERT_GT(data->getSongCount(), 0);
 
         // Another final status does not load the catalog again.
-        SongModel* first = data->getSongList()[0];
+        SongModel* first = data->getSongList()[0].get();
         first->setSongName("kept");
         postStatus(0);
         postStatus(3);
@@ -135,7 +135,7 @@ TEST_F(SplashSceneTest, HandsOverOnceAfterAFinalCheckListStatus) {
 }
 
 TEST_F(SplashSceneTest, WaitsForBothAFullBarAndAFinalStatus) {
-    engine::RefPtr<SplashScene> splash = start();
+    engine::RefPtr<SplashScene> splash(start());
     ASSERT_TRUE(splash);
 
     // A full bar alone is not enough, nor are the working statuses, a null
@@ -196,7 +196,7 @@ TEST_F(SplashSceneTest, AMissingLabelOnlySkipsTheText) {
 }
 
 TEST_F(SplashSceneTest, BackAndMenuKeysDoNothingWhileLoading) {
-    engine::RefPtr<SplashScene> splash = start();
+    engine::RefPtr<SplashScene> splash(start());
     ASSERT_TRUE(splash);
     step(10);
     engine::EventDispatcher* keys = director()->getEventDispatcher();

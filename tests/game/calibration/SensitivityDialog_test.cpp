@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "Classes/gui/ozkUIProgressBar.h"
+#include "Classes/i18n/MultiLanguageManager.h"
 #include "Classes/i18n/MySelfLabelTTF.h"
 #include "engine/base/RefPtr.h"
+#include "engine/scene/Label.h"
 #include "tests/support/GameTestEnv.h"
 
 namespace {
@@ -48,7 +50,7 @@ protected:
         }
         GameData::destroyInstance();
         SensitivityDialog* dialog = SensitivityDialog::create();
-        dialog_ = dialog;
+        dialog_.reset(dialog);
         dialog->setFinishCallback([this](SensitivityDialog* sender) {
             EXPECT_EQ(sender, dialog_.get());
             ++finished_;
@@ -223,6 +225,28 @@ TEST_F(Sensitivity, ConfirmingStoresTheNewStep) {
     EXPECT_EQ(store()->getIntegerForKey(kStepKey, 0), 10);
     EXPECT_EQ(GameData::getInstance()->getSensitivityNum(), 10);
     EXPECT_EQ(scene_->getChildByName("mSensitivityLayer"), nullptr);
+}
+
+TEST_F(Sensitivity, TextsStayInsideTheirButtonsAndFollowALanguageChange) {
+    // Each label's width on screen against the box it sits in.
+    auto fits = [](engine::Node* label, engine::Node* box) {
+        return label->getContentSize().width * label->getScaleX() <= box->getContentSize().width;
+    };
+    open(-4);
+    MultiLanguageManager::getInstance()->changeLanguage(MultiLanguageManager::kRussian);
+    engine::Node* badge = find("dikuang");
+    auto* badgeLabel = dynamic_cast<engine::Label*>(badge->getChildByName("mDefaultLabel"));
+    ASSERT_NE(badgeLabel, nullptr);
+    EXPECT_EQ(badgeLabel->getString(), "По умолчанию");
+    EXPECT_LT(badgeLabel->getScaleX(), 1.0f);  // too long at its size: shrunk
+    EXPECT_TRUE(fits(badgeLabel, badge));
+    for (int tag = 0; tag < 3; ++tag) {
+        EXPECT_TRUE(fits(preset(tag)->getChildByName("mPresetLabel"), preset(tag))) << tag;
+    }
+    // Back in English the short text is shown at its own size again.
+    MultiLanguageManager::getInstance()->changeLanguage(MultiLanguageManager::kEnglish);
+    EXPECT_EQ(badgeLabel->getString(), "Default");
+    EXPECT_FLOAT_EQ(badgeLabel->getScaleX(), 1.0f);
 }
 
 }  // namespace

@@ -104,12 +104,13 @@ TEST_F(Chart, LoadSongCachesItsResult) {
 TEST_F(Chart, MalformedChartsNeverBreakTheLoader) {
     LogCapture log;
     GameData* data = start();
-    // Non-numbers read as 0, non-finite numbers as 0, a quoted comma stays.
+    // Non-numbers read as 0, non-finite numbers as 0; a negative time and an
+    // absurd position refuse their row.
     expectNotes(data->getBlockAttributeMap("102"), {
                                                        {0.5f, 0.0f, 0, 0, 0, "", 0},
                                                        {0.0f, 0.0f, 0, 0, 0, "c1", 0},
-                                                       {1.953125e20f, -0.05f, 1, 120, 1, "c,2", 0},
                                                    });
+    EXPECT_EQ(log.count("Chart 102: row 3 refused: time out of range"), 1);
 
     std::string garbage;
     for (int i = 0; i < 50000; ++i) garbage.push_back(static_cast<char>((i * 7919 + 1) % 256));

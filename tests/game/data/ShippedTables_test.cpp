@@ -37,7 +37,7 @@ TEST_F(ShippedTables, SongsGunsSkinsAndRecommendations) {
     EXPECT_NE(data->getSongByID(88316), nullptr);  // the gift and default song
     std::set<int> ids;
     for (int i = 0; i < data->getSongCount(); ++i) {
-        const SongModel* song = data->getSongList()[i];
+        const SongModel* song = data->getSongList()[i].get();
         EXPECT_NE(song->getSongId(), 0) << i;
         EXPECT_FALSE(song->getSongName().empty()) << song->getSongId();
         EXPECT_TRUE(ids.insert(song->getSongId()).second) << "duplicate " << song->getSongId();

@@ -211,7 +211,7 @@ TEST_F(SongCatalog, MissingOrMalformedListsLeaveAUsableCatalog) {
     overrideData("song_list.csv", garbage);
     data->addSongList(true);
     ASSERT_GT(data->getSongCount(), 0);
-    const SongModel* last = data->getSongList()[data->getSongCount() - 1];
+    const SongModel* last = data->getSongList()[data->getSongCount() - 1].get();
     EXPECT_EQ(last->getSongId(), 2147483647);  // saturated, not undefined
 }
 

@@ -315,9 +315,9 @@ TEST_F(MySpriteTest, OnlyOnceRefusesEveryTapAfterTheFirstClick) {
 TEST_F(MySpriteTest, LeavingTheStageDropsTheDelayedClickAndTheUnfinishedLook) {
     for (EClickEffect effect : {ClickEffectNone, ClickEffectScale, ClickEffectGray}) {
         SCOPED_TRACE(effect);
-        RefPtr<engine::Node> panel = engine::Node::create();
+        RefPtr<engine::Node> panel(engine::Node::create());
         scene_->addChild(panel.get());
-        RefPtr<MySprite> b = button(Size(100, 100), effect, Vec2(360, 640), panel.get());
+        RefPtr<MySprite> b(button(Size(100, 100), effect, Vec2(360, 640), panel.get()));
         b->setScale(0.8f);
         clicks_ = 0;
 

@@ -127,6 +127,33 @@ TEST_F(OverlaysTest, FullOverlayTimesOutAfterFiveSecondsAndLeavesRemovalToItsOwn
     EXPECT_EQ(floorTouches_, 1);
 }
 
+// Frame times that float rounds down sum to a hair under the time-out; the
+// time is still used up on the exact tick, not one tick later.
+TEST_F(OverlaysTest, FrameTimesThatRoundDownStillTimeOutOnTheExactTick) {
+    const struct {
+        Kind kind;
+        int timeoutSeconds;
+        float frame;      // each frame is one tick
+        int usedUpAfter;  // ticks that use the time up
+    } cases[] = {{Kind::kProgress, 7, 0.7f, 10}, {Kind::kFull, 5, 5.0f / 6.0f, 6}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.kind));
+        Overlay o = add(c.kind);
+        current_ = &o;
+        RefPtr<engine::Layer> keep(o.layer);
+        if (auto* progress = dynamic_cast<ProgressTouchDialog*>(o.layer)) {
+            progress->setTimeoutSeconds(c.timeoutSeconds);
+            o.layer->removeFromParent();  // the time-out counts from the entry
+            scene_->addChild(o.layer, 99999);
+        }
+        for (int i = 0; i < c.usedUpAfter; ++i) engine::Director::getInstance()->mainLoop(c.frame);
+        EXPECT_EQ(o.timeouts, 0);
+        engine::Director::getInstance()->mainLoop(c.frame);
+        EXPECT_EQ(o.timeouts, 1);
+        if (o.layer->getParent() != nullptr) o.layer->removeFromParent();
+    }
+}
+
 TEST_F(OverlaysTest, AnOverlayRemovedEarlyNeverTimesOut) {
     for (Kind kind : {Kind::kProgress, Kind::kFull}) {
         SCOPED_TRACE(static_cast<int>(kind));

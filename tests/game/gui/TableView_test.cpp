@@ -178,7 +178,7 @@ TEST_F(TableViewTest, TheEngineTableOutlivingTheListNoLongerCallsIt) {
     {
         makeList(20);
         table_->reloadData();
-        view = table_->getTableView();
+        view.reset(table_->getTableView());
         table_->removeFromParent();
         table_ = nullptr;
         step();  // the list is gone

@@ -37,12 +37,11 @@ protected:
 };
 
 TEST_F(LabelsTest, TranslatedLabelFollowsLanguageChangesFixedLabelKeepsItsText) {
-    RefPtr<MultiLangLabelTTF> translated = MultiLangLabelTTF::create(
-        "please_Headphone", 27, engine::Size(120, 0), TextHAlignment::CENTER, TextVAlignment::CENTER);
-    RefPtr<MySelfLabelTTF> fixed = MySelfLabelTTF::create("please_Headphone", 28, engine::Size::ZERO,
-                                                          TextHAlignment::LEFT, TextVAlignment::TOP);
-    RefPtr<MultiLangLabelTTF> unknown =
-        MultiLangLabelTTF::create("no such key", 20, engine::Color3B(1, 2, 3));
+    RefPtr<MultiLangLabelTTF> translated(MultiLangLabelTTF::create(
+        "please_Headphone", 27, engine::Size(120, 0), TextHAlignment::CENTER, TextVAlignment::CENTER));
+    RefPtr<MySelfLabelTTF> fixed(MySelfLabelTTF::create("please_Headphone", 28, engine::Size::ZERO,
+                                                        TextHAlignment::LEFT, TextVAlignment::TOP));
+    RefPtr<MultiLangLabelTTF> unknown(MultiLangLabelTTF::create("no such key", 20, engine::Color3B(1, 2, 3)));
     ASSERT_TRUE(translated && fixed && unknown);
     engine::AutoreleasePool::getInstance()->clear();  // the labels live on without a parent or the pool
 
@@ -65,11 +64,11 @@ TEST_F(LabelsTest, TranslatedLabelFollowsLanguageChangesFixedLabelKeepsItsText) 
 }
 
 TEST_F(LabelsTest, CreatorsSetFontBoxAlignmentAndColour) {
-    RefPtr<MultiLangLabelTTF> boxed = MultiLangLabelTTF::create(
-        "probe", 31, engine::Size(200, 50), TextHAlignment::RIGHT, TextVAlignment::BOTTOM);
-    RefPtr<MultiLangLabelTTF> coloured =
-        MultiLangLabelTTF::create("probe", 27, engine::Color3B(132, 152, 252));
-    RefPtr<MySelfLabelTTF> fixed = MySelfLabelTTF::create("Loading...0%", 28, engine::Color3B(255, 255, 255));
+    RefPtr<MultiLangLabelTTF> boxed(MultiLangLabelTTF::create("probe", 31, engine::Size(200, 50),
+                                                              TextHAlignment::RIGHT, TextVAlignment::BOTTOM));
+    RefPtr<MultiLangLabelTTF> coloured(
+        MultiLangLabelTTF::create("probe", 27, engine::Color3B(132, 152, 252)));
+    RefPtr<MySelfLabelTTF> fixed(MySelfLabelTTF::create("Loading...0%", 28, engine::Color3B(255, 255, 255)));
     ASSERT_TRUE(boxed && coloured && fixed);
 
     struct Row {
@@ -104,8 +103,8 @@ TEST_F(LabelsTest, CreatorsSetFontBoxAlignmentAndColour) {
 }
 
 TEST_F(LabelsTest, UpdateViewTakesANewKeyOrAFixedText) {
-    RefPtr<MultiLangLabelTTF> translated = MultiLangLabelTTF::create("probe", 20, engine::Color3B(0, 0, 0));
-    RefPtr<MySelfLabelTTF> fixed = MySelfLabelTTF::create("50%", 20, engine::Color3B(0, 0, 0));
+    RefPtr<MultiLangLabelTTF> translated(MultiLangLabelTTF::create("probe", 20, engine::Color3B(0, 0, 0)));
+    RefPtr<MySelfLabelTTF> fixed(MySelfLabelTTF::create("50%", 20, engine::Color3B(0, 0, 0)));
     translated->updateView("please_Headphone");
     EXPECT_EQ(translated->getLocalStringKey(), "please_Headphone");
     EXPECT_EQ(translated->getString(), "Please wear headphones");
@@ -126,7 +125,7 @@ TEST_F(LabelsTest, ADestroyedLabelStopsObservingLanguageChanges) {
     engine::NotificationCenter* center = engine::NotificationCenter::getInstance();
     MultiLangLabelTTF* raw = nullptr;
     {
-        RefPtr<MultiLangLabelTTF> label = MultiLangLabelTTF::create("probe", 20, engine::Color3B(0, 0, 0));
+        RefPtr<MultiLangLabelTTF> label(MultiLangLabelTTF::create("probe", 20, engine::Color3B(0, 0, 0)));
         raw = label.get();
         EXPECT_TRUE(center->hasObserver(raw, "notify_language"));
         engine::AutoreleasePool::getInstance()->clear();
@@ -140,7 +139,7 @@ TEST_F(LabelsTest, ADestroyedLabelStopsObservingLanguageChanges) {
     int observerTag = 0;
     center->addObserver(
         &observerTag, [&](engine::Ref*) { doomed = nullptr; }, "notify_language");
-    doomed = MultiLangLabelTTF::create("probe", 20, engine::Color3B(0, 0, 0));
+    doomed.reset(MultiLangLabelTTF::create("probe", 20, engine::Color3B(0, 0, 0)));
     engine::AutoreleasePool::getInstance()->clear();
     MultiLanguageManager::getInstance()->changeLanguage(MultiLanguageManager::kJapanese);
     center->removeAllObservers(&observerTag);

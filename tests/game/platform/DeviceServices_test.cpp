@@ -10,7 +10,7 @@
 #include "engine/base/Clock.h"
 #include "engine/java/JavaValue.h"
 #include "engine/runtime/Director.h"
-#include "engine/runtime/GLView.h"
+#include "engine/runtime/View.h"
 #include "engine/storage/SettingsStore.h"
 
 namespace {
@@ -140,7 +140,7 @@ TEST_F(FunctionLibraryTest, TallWindowsAreAtLeastTwiceAsHighAsWide) {
         {{1280, 720}, false}, {{720, 1439}, false},
     };
     for (const auto& [size, tall] : rows) {
-        director->setOpenGLView(engine::GLView::createWithFrameSize("test", size));
+        director->setView(engine::View::createWithFrameSize("test", size));
         EXPECT_EQ(FunctionLibrary::getInstance()->isDeviceIPhoneX(), tall)
             << size.width << "x" << size.height;
     }

@@ -48,6 +48,7 @@ TEST_F(JudgementTest, DistanceToTheCrosshairGrades) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.offset);
+        data()->setCurGameNum(0);  // no gun panel of its own on a third ready page
         play({{1000}});
         crosshair()->setPositionX(kCentreX - c.offset);
         step(50);
@@ -173,6 +174,28 @@ TEST_F(JudgementTest, GodModeForTwoSecondsAfterALostHeart) {
     }
     EXPECT_EQ(layer_->getProcessedCount(), 3);
     EXPECT_TRUE(child("miss")->isVisible());
+    EXPECT_FALSE(layer_->isGameEnded);
+}
+
+// God mode ends exactly 2 s after the heart is lost: still on at 1.9 s and
+// on the frame before, off on the 120th frame and at 2.1 s.
+TEST_F(JudgementTest, GodModeEndsTwoSecondsAfterTheLoss) {
+    play({{1000}, {5500}});  // the second block keeps the song going
+    crosshair()->setPositionX(kCentreX + 300.0f);
+    stepUntil([&] { return layer_->getLives() < 3; }, 120);
+    ASSERT_EQ(layer_->getLives(), 2);
+    ASSERT_TRUE(layer_->getGodMode());
+    struct Sample {
+        int frames;  // after the frame of the loss
+        bool godMode;
+    };
+    int stepped = 0;
+    for (const Sample& s : {Sample{114, true}, Sample{119, true}, Sample{120, false}, Sample{126, false}}) {
+        step(s.frames - stepped);
+        stepped = s.frames;
+        EXPECT_EQ(layer_->getGodMode(), s.godMode) << s.frames << " frames";
+    }
+    EXPECT_EQ(layer_->getLives(), 2);
     EXPECT_FALSE(layer_->isGameEnded);
 }
 

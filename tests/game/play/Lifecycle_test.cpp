@@ -111,6 +111,27 @@ TEST_F(LifecycleTest, PauseAndResumeRealignTheMusic) {
     EXPECT_NEAR(layer_->mCurTime, stoppedAt + 0.1, 1e-6);
 }
 
+// The pause panel lives on the scene: once the layer has left the stage its
+// buttons only close it (a quit no longer ends or hands over anything).
+TEST_F(LifecycleTest, PausePanelOutlivingTheLayerOnlyCloses) {
+    writeChart(kSong, {{9000}});
+    for (const char* button : {"game/zt_bt_1.png", "mQuitBtn"}) {
+        SCOPED_TRACE(button);
+        handOvers_ = 0;
+        open();
+        tapNode(child("mBackBtn"));
+        step(16);
+        ASSERT_NE(findOnScene("mBgLayer"), nullptr);
+        engine::RefPtr<HomeLayer> gone(layer_);
+        layer_->removeFromParent();
+        tapNode(findOnScene("mBgLayer")->getChildByName(button));
+        step(90);
+        EXPECT_EQ(findOnScene("mBgLayer"), nullptr);
+        EXPECT_FALSE(gone->isGameEnded);
+        EXPECT_EQ(handOvers_, 0);
+    }
+}
+
 // The back button opens the pause panel; continue closes it and the next tap
 // plays on; quit from the ready page hands over with all results 0.
 TEST_F(LifecycleTest, PausePanelContinueAndQuit) {

@@ -79,7 +79,8 @@ protected:
     // A tap on a node's centre (buttons).
     static void tapNode(engine::Node* node) {
         ASSERT_NE(node, nullptr);
-        tap(node->convertToWorldSpaceAR(engine::Vec2::ZERO));
+        const engine::Size size = node->getContentSize();
+        tap(node->convertToWorldSpace(engine::Vec2(size.width / 2.0f, size.height / 2.0f)));
     }
 
     engine::Node* crosshair() const { return layer_->getChildByName("mCrosshair"); }

@@ -94,6 +94,7 @@ def _picture(spec):
         "logo": PIC.logo,
         "word": PIC.word,
         "ribbon": PIC.ribbon,
+        "revive": PIC.revive,
         "card": PIC.card,
         "stencil": PIC.stencil,
         "slash": PIC.slash,
@@ -163,16 +164,11 @@ def job_font(spec):
     return {RESOURCES + "/" + k: v for k, v in parts.items()}
 
 
-def job_ttf(spec):
-    with open(spec["source"], "rb") as f:
-        data = f.read()
-    with open(spec["licence_source"], "rb") as f:
-        lic = f.read()
-    note = (
-        "fonts/arial.ttf is Liberation Sans Regular %s from the Debian package fonts-liberation2,\n"
-        "copied unchanged under the name the game uses. Its licence and copyright follow.\n\n" % "2.1.5"
-    ).encode("utf-8")
-    return {RESOURCES + "/" + spec["name"]: data, RESOURCES + "/" + spec["licence"]: note + lic}
+def job_ttf(spec, root, primary_source):
+    from . import fonts
+
+    parts = fonts.truetype_font(spec, root, primary_source)
+    return {RESOURCES + "/" + k: v for k, v in parts.items()}
 
 
 def job_atlas(spec, frame_specs):
@@ -184,8 +180,8 @@ def job_atlas(spec, frame_specs):
     }
 
 
-def job_model(name, texture, size, play):
-    return {RESOURCES + "/" + name: E.model_text(name, texture, size, play).encode("utf-8")}
+def job_model(name, texture, size, play, pivot):
+    return {RESOURCES + "/" + name: E.model_text(name, texture, size, play, pivot).encode("utf-8")}
 
 
 def job_effect(spec):
@@ -331,10 +327,16 @@ class Pack:
             page = os.path.splitext(os.path.basename(spec["name"]))[0] + ".png"
             self._claim(RESOURCES + "/" + _folder_join(spec["name"], page), "bitmap font page")
             self.jobs.append(Job(spec["name"], "job_font", (spec,)))
+        sources = {t["name"]: t["source"] for t in m["truetype_fonts"] if "subset" not in t}
         for spec in m["truetype_fonts"]:
             self._claim(RESOURCES + "/" + spec["name"], "font")
             self._claim(RESOURCES + "/" + spec["licence"], "font licence")
-            self.jobs.append(Job(spec["name"], "job_ttf", (spec,)))
+            primary = spec.get("subset", {}).get("primary")
+            if primary is not None and primary not in sources:
+                raise ValueError(
+                    "%s: primary font %s is not a copied font of the manifest" % (spec["name"], primary)
+                )
+            self.jobs.append(Job(spec["name"], "job_ttf", (spec, self.root, sources.get(primary))))
         for spec in m["atlases"]:
             self._claim(RESOURCES + "/" + spec["name"], "sprite sheet")
             self._claim(RESOURCES + "/" + _folder_join(spec["name"], spec["texture"]), "sprite sheet texture")
@@ -453,6 +455,7 @@ class Pack:
             g.update({k: v for k, v in d.items() if k != "role"})
             defaults.append(g)
         models = OrderedDict()  # model name -> (texture, used as a play model)
+        model_guns = {}  # model name -> (first gun row showing it in play, shown as a showcase)
         for gun in self.catalog.all_guns() + defaults:
             shape = PIC.gun_shape(gun["music"], gun["name"])
             accent = list(P.ACCENTS[(gun["id"] if gun["id"] >= 0 else 5) % len(P.ACCENTS)])
@@ -498,6 +501,10 @@ class Pack:
                 if name:
                     tex, was_play = models.get(name, (gun["png3d"], False))
                     models[name] = (tex, was_play or play)
+                    row, showcase = model_guns.get(name, (None, False))
+                    if play and row is None:
+                        row = gun
+                    model_guns[name] = (row, showcase or not play)
             zx = gun["zx_armature"]
             zx_file = spec["zx_armature"]["folder"] + zx + ".ExportJson"
             if zx and not self.has(zx_file):
@@ -519,11 +526,18 @@ class Pack:
                 self._add_armature(
                     {"name": zx_file, "armature": zx, "preset": "crosshair", "displays": displays}
                 )
+        ms = spec["model"]
         for name, (tex, play) in models.items():
             self._claim(RESOURCES + "/" + name, "model")
             if not self.has(tex):
                 raise ValueError("model %s: texture %s is not made" % (name, tex))
-            self.jobs.append(Job(name, "job_model", (name, tex, tuple(spec["model"]["size"]), play)))
+            row, showcase = model_guns[name]
+            if showcase:
+                size, pivot = tuple(ms["showcase_size"]), (0, 0, 0)
+            else:
+                size = tuple(ms["play_size"])
+                pivot = E.play_model_pivot(size, row["c3b_sc"], row["pos_y"], row["rot_y"], ms["floor"], ms["turn"])
+            self.jobs.append(Job(name, "job_model", (name, tex, size, play, pivot)))
         folders = sorted(set(spec["sound_folders"]) | set(self.catalog.gun_sound_folders()))
         for folder in folders:
             key_name = folder.strip("/").split("/")[-1]

@@ -1,12 +1,13 @@
 """Particle systems, armatures, gun models and the sprite sheet, in the formats of docs/formats.md."""
 
+import math
 import os
 from collections import OrderedDict
 
 import numpy as np
 from PIL import Image
 
-from . import formats
+from . import detmath, formats
 
 ADDITIVE = (770, 1)
 
@@ -271,7 +272,9 @@ ARMATURE_PRESETS = {
         False,
         [[_key(0, scale=0.3), _key(12, scale=1.3, opacity=200), _key(24, scale=1.6, opacity=0)]],
     ),
-    "point": (40, True, [[_key(0), _key(20, x=-12.0, y=12.0), _key(40)]]),
+    # The pointer picture's tip is its top-left corner: the bone holds it there, so the tip touches
+    # the point it is put at and the arrow lies below and right of it.
+    "point": (40, True, [[_key(0, x=40.0, y=-40.0), _key(20, x=28.0, y=-28.0), _key(40, x=40.0, y=-40.0)]]),
     "pedestal": (60, True, [[_key(0, opacity=200), _key(30, scale=1.05), _key(60, opacity=200)]]),
     "crosshair": (
         12,
@@ -341,7 +344,7 @@ def export_json(armature, preset, displays):
 # models
 
 
-def model_text(model_path, texture_path, size, play):
+def model_text(model_path, texture_path, size, play, pivot=(0, 0, 0)):
     tex = os.path.relpath(texture_path, os.path.dirname(model_path)).replace(os.sep, "/")
     attaches = []
     animations = []
@@ -349,7 +352,33 @@ def model_text(model_path, texture_path, size, play):
         w, h = size
         attaches = [("kaihuodian2", round(w * 0.475, 3), round(h * 0.1667, 3), 0)]
         animations = [("default", 0.25)]
-    return formats.model(size, tex, attaches, animations)
+    return formats.model(size, tex, attaches, animations, pivot=pivot)
+
+
+# The play model's placement (the game's rules): the window centre plus (pos_x x 720, pos_y x 1280),
+# turned (-30, rot_y +- the aim's turn, 0) degrees, about y first, then about x.
+PLAY_TILT_DEGREES = -30.0
+SHORTEST_DESIGN_HEIGHT = 1280.0
+
+
+def play_model_pivot(size, scale, pos_y, rot_y, floor, turn):
+    """The pivot of a play model: half a unit beyond the grip end (the card's left end, which the turn
+    shows at the right), and low enough that on the shortest screen the card's lowest corner stays
+    `floor` points above the bottom for every aim within +-`turn` degrees of rot_y."""
+    w, h = size
+    px = -w / 2.0 - 0.5
+    cos_x = detmath.cos(math.radians(PLAY_TILT_DEGREES))
+    sin_x = detmath.sin(math.radians(PLAY_TILT_DEGREES))
+    lowest = None
+    for step in range(0, 81):
+        ry = math.radians(rot_y - turn + 2.0 * turn * step / 80.0)
+        for cx in (-w / 2.0, w / 2.0):
+            # y of the corner (cx, -h/2) above the pivot's y, leaving out the pivot's own y.
+            y = cos_x * (-h / 2.0) - sin_x * (-(cx - px) * detmath.sin(ry))
+            lowest = y if lowest is None else min(lowest, y)
+    anchor_y = SHORTEST_DESIGN_HEIGHT / 2.0 + pos_y * 1280.0
+    py = (lowest - (floor - anchor_y) / scale) / cos_x
+    return (px, round(py, 2), 0)
 
 
 # --------------------------------------------------------------------------------------------

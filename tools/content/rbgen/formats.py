@@ -66,11 +66,13 @@ def export_json(doc):
     return json.dumps(doc, indent=1, ensure_ascii=False) + "\n"
 
 
-def model(size, texture, attaches=(), animations=(), comment=None):
+def model(size, texture, attaches=(), animations=(), comment=None, pivot=(0, 0, 0)):
     lines = ["rbmodel 1"]
     if comment:
         lines.append("# " + comment)
     lines.append("size %s %s" % (_short(size[0]), _short(size[1])))
+    if any(pivot):
+        lines.append("pivot %s %s %s" % tuple(_short(v) for v in pivot))
     lines.append("texture %s" % texture)
     for name, x, y, z in attaches:
         lines.append("attach %s %s %s %s" % (name, _short(x), _short(y), _short(z)))

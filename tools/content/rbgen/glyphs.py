@@ -281,9 +281,13 @@ def block(c, box, color=P.CYAN, **_):
 
 
 def blocks(c, box, color=P.CYAN, **_):
+    """Two falling blocks, one above and left of the other, filling the box."""
     cx, cy, s = _geom(box)
-    block(c, (cx - s * 0.5, cy - s * 0.46, cx + s * 0.3, cy - s * 0.06), P.PINK)
-    block(c, (cx - s * 0.3, cy + s * 0.02, cx + s * 0.5, cy + s * 0.42), color)
+    bw, bh = s * 0.68, s * 0.36
+    for (fx, fy), col, low in (((-0.16, -0.2), P.PINK, P.MAGENTA), ((0.16, 0.2), color, P.TEAL)):
+        x, y = cx + fx * s, cy + fy * s
+        c.rect((x - bw / 2, y - bh / 2, x + bw / 2, y + bh / 2), col, radius=s * 0.07, bottom=low)
+        c.rect((x - bw * 0.36, y - bh * 0.3, x + bw * 0.36, y - bh * 0.08), P.WHITE, radius=s * 0.03, alpha=150)
 
 
 def trophy(c, box, color=P.GOLD, **_):
@@ -435,9 +439,11 @@ def coins(c, box, color=P.GOLD, **_):
     x0, y0, x1, y1 = box
     w, h = x1 - x0, y1 - y0
     s = min(w, h) * 0.5
-    spots = [(0.5, 0.38), (0.3, 0.62), (0.7, 0.62), (0.5, 0.72), (0.18, 0.8), (0.82, 0.8), (0.5, 0.5)]
+    # A pile: every coin whole inside the box (centres at least half a coin from each edge).
+    spots = [(0.5, 0.3), (0.3, 0.5), (0.7, 0.5), (0.5, 0.6), (0.18, 0.7), (0.82, 0.7), (0.5, 0.45)]
     for fx, fy in spots:
-        cx, cy = x0 + fx * w, y0 + fy * h
+        cx = min(max(x0 + fx * w, x0 + s / 2), x1 - s / 2)
+        cy = min(max(y0 + fy * h, y0 + s / 2), y1 - s / 2)
         coin(c, (cx - s / 2, cy - s / 2, cx + s / 2, cy + s / 2), color)
 
 

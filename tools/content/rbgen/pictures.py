@@ -169,19 +169,60 @@ def hash_str(s):
 # panels, plates, buttons
 
 
-def panel(w, h, face="violet", radius=28, border=True, header=False, light=False, alpha=255):
+def panel(w, h, face="violet", radius=28, border=True, header=False, light=False, alpha=255, clear_top=0):
+    """A rounded panel. `clear_top` leaves that many points at the top transparent: the picture keeps
+    its size (and centre) while the visible panel starts lower, for a panel whose children hang off
+    its top edge."""
     ss = _ss_for(w, h)
     c = Canvas(w, h, ss=ss)
     top, bottom, rim = _face(face)
     if light:
         top, bottom, rim = (250, 248, 255), (214, 206, 236), (255, 255, 255)
-    c.rect((0, 3, w, h), P.mix(bottom, P.BLACK, 0.45), radius=radius, alpha=alpha)
-    c.rect((0, 0, w, h - 3), top, radius=radius, bottom=bottom, alpha=alpha)
+    y0 = clear_top
+    c.rect((0, y0 + 3, w, h), P.mix(bottom, P.BLACK, 0.45), radius=radius, alpha=alpha)
+    c.rect((0, y0, w, h - 3), top, radius=radius, bottom=bottom, alpha=alpha)
     if border:
-        c.ring_rect((1, 1, w - 1, h - 4), rim, 3.0, radius=radius - 1, alpha=min(255, alpha))
+        c.ring_rect((1, y0 + 1, w - 1, h - 4), rim, 3.0, radius=radius - 1, alpha=min(255, alpha))
     if header:
-        c.rect((radius * 0.6, 8, w - radius * 0.6, 14), P.WHITE, radius=3, alpha=60)
+        c.rect((radius * 0.6, y0 + 8, w - radius * 0.6, y0 + 14), P.WHITE, radius=3, alpha=60)
+    c.rect((radius, y0 + 10, w - radius, y0 + 16), P.WHITE, radius=3, alpha=40)
+    return c.finish()
+
+
+def revive(w, h):
+    """The revive dialog's panel: one heart, lit again, in a ring of light on a violet panel."""
+    c = Canvas(w, h, ss=_ss_for(w, h))
+    top, bottom, rim = _face("violet")
+    radius = 36
+    c.rect((0, 3, w, h), P.mix(bottom, P.BLACK, 0.45), radius=radius)
+    c.rect((0, 0, w, h - 3), top, radius=radius, bottom=bottom)
+    c.ring_rect((1, 1, w - 1, h - 4), rim, 3.0, radius=radius - 1)
     c.rect((radius, 10, w - radius, 16), P.WHITE, radius=3, alpha=40)
+    cx, cy = w / 2.0, (h - 3) / 2.0
+    s = min(w, h) * 0.62
+    c.glow(cx, cy, s * 1.05, s * 0.8, P.ROSE, alpha=150, power=2)
+    r = s * 0.58
+    c.ring((cx - r, cy - r, cx + r, cy + r), P.mix(P.CYAN, P.WHITE, 0.3), max(3.0, s * 0.035), alpha=170)
+    # The ring turns into an arrow: the heart comes back.
+    c.polygon(
+        [(cx + r * 0.62, cy - r * 0.95), (cx + r * 1.05, cy - r * 0.62), (cx + r * 0.55, cy - r * 0.5)],
+        P.mix(P.CYAN, P.WHITE, 0.3),
+        alpha=200,
+    )
+    glyphs.draw(c, "heart", (cx - s * 0.42, cy - s * 0.4, cx + s * 0.42, cy + s * 0.44), color=P.RED)
+    # "+1" on a small badge at the heart's lower right.
+    b = s * 0.34
+    bx, by = cx + s * 0.36, cy + s * 0.26
+    c.ellipse((bx - b / 2, by - b / 2, bx + b / 2, by + b / 2), P.GREEN, bottom=P.LEAF)
+    c.ring((bx - b / 2, by - b / 2, bx + b / 2, by + b / 2), P.WHITE, 2.5)
+    c.text(bx, by, "+1", b * 0.55, P.WHITE)
+    rnd = _rng(w * 31 + h)
+    for _ in range(14):
+        x, y = rnd.uniform(w * 0.08, w * 0.92), rnd.uniform(h * 0.12, h * 0.88)
+        if abs(x - cx) < r * 1.2 and abs(y - cy) < r * 1.2:
+            continue
+        k = rnd.uniform(3.0, 7.0)
+        c.polygon(star_points(x, y, k, k * 0.4), P.mix(P.GOLD, P.WHITE, 0.3), alpha=int(rnd.uniform(120, 220)))
     return c.finish()
 
 
@@ -256,8 +297,16 @@ def badge(w, h, glyph=None, face="pink", color=None):
 
 
 def bar(w, h, part="track", color=None):
-    c = Canvas(w, h, ss=4)
+    c = Canvas(w, h, ss=2 if part == "level" else 4)
     r = min(w, h) / 2.0
+    if part == "level":
+        # A rising fill seen through a window: a flat, bright surface line on top, the body darker
+        # further down, so any part of it shows as a level.
+        col = tuple(color) if color else P.CYAN
+        c.rect((0, 0, w, h), P.mix(col, P.WHITE, 0.2), bottom=P.mix(col, P.BLACK, 0.35))
+        c.rect((0, 0, w, 5), P.WHITE, alpha=200)
+        c.rect((0, 5, w, 12), P.mix(col, P.WHITE, 0.55), alpha=200)
+        return c.finish()
     if part == "track":
         c.rect((0, 0, w, h), P.INK, radius=r, alpha=220)
         c.ring_rect((0.5, 0.5, w - 0.5, h - 0.5), P.LINE, 2.0, radius=r, alpha=200)
@@ -341,8 +390,18 @@ def line(w, h, color, style="solid", alpha=255):
     return c.finish()
 
 
-def mask(w, h, color=(0, 0, 0), alpha=255):
-    return Image.new("RGBA", (w, h), (color[0], color[1], color[2], alpha))
+def mask(w, h, color=(0, 0, 0), alpha=255, fade=None):
+    """A flat colour; with `fade` = (start, end) fractions of the width, clear left of start and rising
+    evenly to `alpha` at end."""
+    if fade is None:
+        return Image.new("RGBA", (w, h), (color[0], color[1], color[2], alpha))
+    a0, a1 = fade[0] * w, fade[1] * w
+    arr = np.zeros((h, w, 4), dtype=np.uint8)
+    arr[..., 0], arr[..., 1], arr[..., 2] = color[0], color[1], color[2]
+    for x in range(w):
+        t = min(1.0, max(0.0, (x + 0.5 - a0) / max(1.0, a1 - a0)))
+        arr[:, x, 3] = int(round(alpha * t))
+    return Image.fromarray(arr, "RGBA")
 
 
 def flash(w, h, color):
@@ -421,26 +480,32 @@ def word(w, h, text, color, rim):
     return c.finish()
 
 
-def ribbon(w, h, face="pink"):
-    """The song-name banner of the ready page."""
+def ribbon(w, h, face="pink", name_drop=50, band=100, pill=(50, 120, 34, 232, 52)):
+    """The song-name banner of the ready page, laid out around the points the game puts on it (from
+    the picture's centre, y up): the song name `name_drop` below the centre on a band `band` high, and
+    the best-score pill (a picture at x, y, then the score) whose left end is `pill[0] - pill[2]` right
+    of the centre, `pill[1]` below it, `pill[3]` wide and `pill[4]` high. Above the band the picture is
+    clear."""
     c = Canvas(w, h, ss=2)
     top, bottom, rim = _face(face)
-    c.glow(w / 2.0, h / 2.0, w / 2.0, h / 2.0, P.PINK, alpha=70)
-    band = (w * 0.04, h * 0.3, w * 0.96, h * 0.66)
-    c.polygon(
-        [(0, h * 0.36), (w * 0.08, h * 0.36), (w * 0.08, h * 0.72), (0, h * 0.72), (w * 0.04, h * 0.54)],
-        bottom,
-    )
-    c.polygon(
-        [(w, h * 0.36), (w * 0.92, h * 0.36), (w * 0.92, h * 0.72), (w, h * 0.72), (w * 0.96, h * 0.54)],
-        bottom,
-    )
-    c.rect(band, top, radius=16, bottom=bottom)
-    c.ring_rect(band, rim, 3.0, radius=16)
-    c.rect((w * 0.3, h * 0.7, w * 0.7, h * 0.88), P.NIGHT, radius=h * 0.09, alpha=200)
-    c.ring_rect((w * 0.3, h * 0.7, w * 0.7, h * 0.88), P.LINE, 2.0, radius=h * 0.09)
-    for p in (w * 0.12, w * 0.88):
-        c.polygon(star_points(p, h * 0.2, 14, 6), P.GOLD)
+    cy = h / 2.0 + name_drop  # picture rows grow downwards
+    b0, b1 = cy - band / 2.0, cy + band / 2.0
+    c.glow(w / 2.0, cy, w / 2.0, band * 0.9, P.PINK, alpha=70)
+    tail = band * 0.8
+    t0, t1 = cy - tail / 2.0 + band * 0.12, cy + tail / 2.0 + band * 0.12
+    c.polygon([(0, t0), (w * 0.08, t0), (w * 0.08, t1), (0, t1), (w * 0.04, (t0 + t1) / 2)], bottom)
+    c.polygon([(w, t0), (w * 0.92, t0), (w * 0.92, t1), (w, t1), (w * 0.96, (t0 + t1) / 2)], bottom)
+    box = (w * 0.04, b0, w * 0.96, b1)
+    c.rect(box, top, radius=16, bottom=bottom)
+    c.ring_rect(box, rim, 3.0, radius=16)
+    px, py, pad, pw, ph = pill
+    x0 = w / 2.0 + px - pad
+    y_mid = h / 2.0 + py
+    pbox = (x0, y_mid - ph / 2.0, x0 + pw, y_mid + ph / 2.0)
+    c.rect(pbox, P.NIGHT, radius=ph / 2.0, alpha=225)
+    c.ring_rect(pbox, P.LINE, 2.0, radius=ph / 2.0)
+    for p in (w * 0.1, w * 0.9):
+        c.polygon(star_points(p, b0 - 2, 14, 6), P.GOLD)
     return c.finish()
 
 
@@ -763,7 +828,15 @@ def gun_texture(w, h, shape, accent):
     acc = tuple(accent)
     c.vertical_gradient([(0.0, P.mix(acc, P.INK, 0.75)), (1.0, P.INK)])
     c.glow(w / 2, h / 2, w * 0.6, h * 0.6, acc, alpha=70)
-    _draw_gun(c, w * 0.04, h * 0.1, w * 0.92, h * 0.8, shape, acc)
+    # The card is a holographic display: faint scan lines and a neon frame with brighter corners.
+    for y in range(6, h - 6, 8):
+        c.rect((6, y, w - 6, y + 1.5), acc, alpha=22)
+    edge = P.mix(acc, P.WHITE, 0.35)
+    c.ring_rect((3, 3, w - 3, h - 3), edge, 4.0, alpha=200)
+    k = min(w, h) * 0.16
+    for x0, y0, dx, dy in ((3, 3, 1, 1), (w - 3, 3, -1, 1), (3, h - 3, 1, -1), (w - 3, h - 3, -1, -1)):
+        c.line([(x0, y0 + dy * k), (x0, y0), (x0 + dx * k, y0)], P.WHITE, 5.0, alpha=230)
+    _draw_gun(c, w * 0.06, h * 0.12, w * 0.88, h * 0.76, shape, acc)
     return c.finish().convert("RGB")
 
 

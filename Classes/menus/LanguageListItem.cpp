@@ -1,0 +1,152 @@
+#include "Classes/menus/LanguageListItem.h"
+
+#include <cmath>
+
+#include "Classes/data/GameData.h"
+#include "Classes/gui/ozkHelpers.h"
+#include "Classes/i18n/MultiLanguageManager.h"
+#include "Classes/i18n/MySelfLabelTTF.h"
+#include "Classes/menus/SettingItem.h"
+#include "engine/runtime/Director.h"
+#include "engine/runtime/EventDispatcher.h"
+#include "engine/runtime/EventListenerTouchOneByOne.h"
+#include "engine/runtime/NotificationCenter.h"
+#include "engine/runtime/Touch.h"
+
+namespace {
+
+constexpr float kNameX = 0.1f;
+constexpr float kCheckFromRight = 100.0f;
+constexpr float kNameFontSize = 40.0f;
+// Space kept between the name and the check mark.
+constexpr float kNameGap = 16.0f;
+
+}  // namespace
+
+LanguageListItem::LanguageListItem() {
+    engine::NotificationCenter::getInstance()->addObserver(
+        this, [this](engine::Ref* sender) { onLanguageNotified(sender); },
+        MultiLanguageManager::kNotifyLanguage);
+}
+
+LanguageListItem::~LanguageListItem() {
+    engine::NotificationCenter::getInstance()->removeAllObservers(this);
+}
+
+LanguageListItem* LanguageListItem::create(int32_t type, const std::string& displayName) {
+    return engine::Factory::create<LanguageListItem>([&](LanguageListItem& item) {
+        item.languageType_ = type;
+        item.languageDisplayName_ = displayName;
+        return item.init();
+    });
+}
+
+bool LanguageListItem::isCurrent() const {
+    return languageType_ == MultiLanguageManager::getInstance()->getCurLanguageType();
+}
+
+bool LanguageListItem::init() {
+    if (!Sprite::init()) return false;
+    if (!ozk_SetPicture(this, isCurrent() ? kCurrentRowPicture : kRowPicture)) return false;
+    initView();
+    return true;
+}
+
+void LanguageListItem::initView() {
+    if (MySelfLabelTTF* name =
+            MySelfLabelTTF::create(languageDisplayName_, kNameFontSize, engine::Color3B::WHITE)) {
+        name->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE_LEFT);
+        addChild(name, 1, "mDisplayNameLabel");
+    }
+    checkMark_.reset(ozk_CreateSprite(isCurrent() ? kCurrentCheckPicture : kCheckPicture));
+    checkMark_->setName("mCheckMark");
+    addChild(checkMark_.get(), 1);
+    refresh();
+}
+
+void LanguageListItem::refresh() {
+    const bool current = isCurrent();
+    ozk_SetPicture(this, current ? kCurrentRowPicture : kRowPicture);
+    const engine::Size size = getContentSize();
+    if (checkMark_) {
+        ozk_SetPicture(checkMark_.get(), current ? kCurrentCheckPicture : kCheckPicture);
+        checkMark_->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
+        checkMark_->setPosition(size.width - kCheckFromRight, size.height * 0.5f);
+    }
+    if (engine::Node* name = getChildByName("mDisplayNameLabel")) {
+        name->setPosition(size.width * kNameX, size.height * 0.5f);
+        // A long name is shrunk so that it ends before the check mark.
+        const float checkLeft =
+            size.width - kCheckFromRight - (checkMark_ ? checkMark_->getContentSize().width * 0.5f : 0.0f);
+        const float room = checkLeft - kNameGap - size.width * kNameX;
+        const float width = name->getContentSize().width;
+        name->setScale(width > room && room > 0.0f ? room / width : 1.0f);
+    }
+}
+
+void LanguageListItem::updateView(int32_t type, const std::string& displayName) {
+    languageType_ = type;
+    languageDisplayName_ = displayName;
+    if (auto* name = dynamic_cast<MySelfLabelTTF*>(getChildByName("mDisplayNameLabel"))) {
+        name->updateView(displayName);
+    }
+    refresh();
+}
+
+void LanguageListItem::onLanguageNotified(engine::Ref* /*sender*/) {
+    refresh();
+}
+
+void LanguageListItem::onEnter() {
+    Sprite::onEnter();
+    if (listener_) return;
+    listener_.reset(engine::EventListenerTouchOneByOne::create());
+    listener_->setSwallowTouches(false);
+    listener_->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); };
+    listener_->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onTouchMoved(t, e); };
+    listener_->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchEnded(t, e); };
+    listener_->onTouchCancelled = [this](engine::Touch*, engine::Event*) { movedOut_ = true; };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        listener_.get(), this);
+}
+
+void LanguageListItem::onExit() {
+    if (listener_) {
+        engine::Director::getInstance()->getEventDispatcher()->removeEventListener(listener_.get());
+        listener_.reset();
+    }
+    Sprite::onExit();
+}
+
+bool LanguageListItem::isInside(const engine::Vec2& world) const {
+    const engine::Size& size = getContentSize();
+    return engine::Rect(0, 0, size.width, size.height).containsPoint(convertToNodeSpace(world));
+}
+
+bool LanguageListItem::onTouchBegan(engine::Touch* touch, engine::Event* /*event*/) {
+    for (const engine::Node* n = this; n != nullptr; n = n->getParent()) {
+        if (!n->isVisible()) return false;
+    }
+    const engine::Vec2 at = touch->getLocation();
+    touchStartX_ = at.x;
+    touchStartY_ = at.y;
+    movedOut_ = false;
+    return isInside(at) && SettingItem::isInVisibleList(this, at);
+}
+
+void LanguageListItem::onTouchMoved(engine::Touch* touch, engine::Event* /*event*/) {
+    const engine::Vec2 at = touch->getLocation();
+    // A thousandth of a point of slack: a 5-point wobble converted through
+    // the view's scale must not read as a scroll.
+    if (!isInside(at) || std::fabs(at.y - touchStartY_) > kScrollDistance + 1e-3f) movedOut_ = true;
+}
+
+void LanguageListItem::onTouchEnded(engine::Touch* touch, engine::Event* /*event*/) {
+    if (movedOut_ || !isInside(touch->getLocation())) return;
+    engine::RefPtr<LanguageListItem> keep(this);
+    GameData* data = GameData::getInstance();
+    data->playEffect("mp3/btn.mp3");
+    if (isCurrent()) return;
+    MultiLanguageManager::getInstance()->changeLanguage(languageType_);
+    data->setIsSetLanguageLabel(true);
+}
