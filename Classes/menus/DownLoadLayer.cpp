@@ -77,7 +77,8 @@ DownLoadLayer* DownLoadLayer::create() {
 }
 
 bool DownLoadLayer::init() {
-    if (!Layer::init()) return false;
+    if (!MenuDialog::init()) return false;
+    coverWindow();
     setName(kName);
     engine::NotificationCenter::getInstance()->addObserver(
         this, [this](engine::Ref*) { onChartDownloaded(); }, kChartDoneName);
@@ -89,26 +90,22 @@ DownLoadLayer::~DownLoadLayer() {
 }
 
 void DownLoadLayer::onEnter() {
-    const bool first = !viewBuilt_;
-    if (first) {
-        viewBuilt_ = true;
-        initView();
-        listener_.reset(ozk_SwallowAllTouches(this));
-    }
-    Layer::onEnter();
-    if (first) startDownloads();
+    MenuDialog::onEnter();
+    if (downloadsStarted_) return;
+    downloadsStarted_ = true;
+    startDownloads();
 }
 
 void DownLoadLayer::onExit() {
     HttpDownLoadingHelper::getInstance()->cleanDownLoadCallbacks();
-    Layer::onExit();
+    MenuDialog::onExit();
 }
 
 std::string DownLoadLayer::chartPath() const {
     return engine::FileUtils::getInstance()->getWritablePath() + "song/" + ozk_formatText("%d.csv", csvId_);
 }
 
-void DownLoadLayer::initView() {
+void DownLoadLayer::buildView() {
     GameData* data = GameData::getInstance();
     data->setBannterAdsVisible(false);
     const engine::Size win = ozk_WinSize();
@@ -180,6 +177,7 @@ void DownLoadLayer::initView() {
         closeBtn_->setVisible(false);
         addChild(closeBtn_.get(), 2, "mCloseBtn");
     }
+    listener_.reset(ozk_SwallowAllTouches(this));
 }
 
 void DownLoadLayer::startDownloads() {
@@ -244,7 +242,7 @@ std::string DownLoadLayer::failureText(int32_t first, int32_t second) {
 }
 
 void DownLoadLayer::updataDownLoadSuccess(int32_t first, int32_t second) {
-    if (closing_) return;
+    if (isClosed()) return;
     if (first == HttpDownLoadingHelper::kDownloaded && second == HttpDownLoadingHelper::kDownloaded) {
         musicDone_ = true;
         handOverWhenDone();
@@ -260,7 +258,7 @@ void DownLoadLayer::updataDownLoadSuccess(int32_t first, int32_t second) {
 }
 
 void DownLoadLayer::onChartDownloaded() {
-    if (chartDone_ || closing_ || csvId_ == -1) return;
+    if (chartDone_ || isClosed() || csvId_ == -1) return;
     // The notification names no chart: it counts only when this song's chart
     // is there now.
     if (!engine::FileUtils::getInstance()->isFileExist(chartPath())) return;
@@ -269,7 +267,7 @@ void DownLoadLayer::onChartDownloaded() {
 }
 
 void DownLoadLayer::handOverWhenDone() {
-    if (!musicDone_ || !chartDone_ || closing_) return;
+    if (!musicDone_ || !chartDone_ || isClosed()) return;
     engine::RefPtr<DownLoadLayer> keep(this);
     GameData::getInstance()->isHaveFileData(songStr_, true);
     if (finishCallback_) {
@@ -309,10 +307,8 @@ void DownLoadLayer::showNotice() {
 }
 
 void DownLoadLayer::onClose() {
-    if (closing_) return;
-    closing_ = true;
-    engine::RefPtr<DownLoadLayer> keep(this);
-    GameData::getInstance()->playEffect("mp3/btn.mp3");
-    unschedule(kLoadTimeKey);
-    removeFromParent();
+    closeOnce([this] {
+        GameData::getInstance()->playEffect("mp3/btn.mp3");
+        unschedule(kLoadTimeKey);
+    });
 }

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -47,6 +48,13 @@ bool pathExists(const std::string& path) {
 bool isRegularFile(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Whether this process may write the file and create files beside it.
+bool isWritable(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    return ::access(path.c_str(), W_OK) == 0 && ::access(dir.c_str(), W_OK | X_OK) == 0;
 }
 
 // Failures that mean the file is damaged or is no store at all (a directory
@@ -405,7 +413,11 @@ bool SettingsStore::openLocked(const std::string& path) {
 
     const int rc = tryOpenLocked(path);
     if (rc != SQLITE_OK && pathExists(path)) {
-        if (isDamage(rc, path)) {
+        // A file that refuses writes although this process may write it has
+        // a damaged header (a write version SQLite does not know); one on
+        // which the store's own fixed statements fail (a schema format it does
+        // not know, say) is no usable store either.
+        if (isDamage(rc, path) || (isReadOnly(rc, path) && isWritable(path)) || (rc & 0xff) == SQLITE_ERROR) {
             return replaceDamagedLocked(
                 path, isRegularFile(path) ? readableRows(path) : std::unordered_map<std::string, Value>(),
                 sqlite3_errstr(rc));
@@ -500,8 +512,12 @@ int SettingsStore::tryOpenLocked(const std::string& path) {
         return code;
     };
     if (rc != SQLITE_OK) return fail(db != nullptr ? sqlite3_extended_errcode(db) : rc);
-    // A write-protected file opens for reading only.
-    if (sqlite3_db_readonly(db, "main") == 1) return fail(SQLITE_READONLY);
+    // A write-protected file opens for reading only; so does a file whose
+    // header is damaged (a write version SQLite does not know), which counts
+    // as damage when the file and its folder are writable.
+    if (sqlite3_db_readonly(db, "main") == 1) {
+        return fail(isWritable(path) ? SQLITE_CORRUPT : SQLITE_READONLY);
+    }
     sqlite3_extended_result_codes(db, 1);
     // Rides out a previous run of the game that is still letting go of the file.
     sqlite3_busy_timeout(db, 500);
@@ -602,7 +618,7 @@ bool SettingsStore::writeLocked(const std::string& key, const Value& value) {
 bool SettingsStore::runWriteLocked(sqlite3_stmt** statement, const char* action, const std::string& key) {
     const int rc = stepOnce(*statement);
     if (rc == SQLITE_DONE) return true;
-    if (isDamage(rc, path_) && !replacing_) {
+    if ((isDamage(rc, path_) || (isReadOnly(rc, path_) && isWritable(path_))) && !replacing_) {
         // Memory holds every value (the one being written included), so the
         // fresh store gets them all.
         const std::string path = path_;

@@ -81,7 +81,9 @@ TEST_F(SongDownloaderTest, MusicAndPreviewComeFromTheirFoldersSignedWithThePageK
     EXPECT_EQ(std::count(percents_.begin(), percents_.end(), 100.0f), 2);
     float previous = 0.0f;
     for (float p : percents_) {
-        if (previous < 100.0f) EXPECT_LE(previous, p);
+        if (previous < 100.0f) {
+            EXPECT_LE(previous, p);
+        }
         previous = p;
     }
 }

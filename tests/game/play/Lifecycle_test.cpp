@@ -7,6 +7,7 @@
 
 #include "Classes/menus/GunNodeDialog.h"
 #include "PlayTestEnv.h"
+#include "engine/scene/DrawOrder.h"
 
 namespace playtest {
 namespace {
@@ -141,11 +142,14 @@ TEST_F(LifecycleTest, PausePanelContinueAndQuit) {
     step();
     ASSERT_NE(findOnScene("mBgLayer"), nullptr);
     EXPECT_FALSE(child("mBackBtn")->isVisible());
+    // The panel's title takes the song banner's place.
+    EXPECT_FALSE(child("songNameDi")->isVisible());
     step(15);  // the panel's pop-in
     tapNode(findOnScene("mBgLayer")->getChildByName("game/zt_bt_1.png"));
     step();
     EXPECT_EQ(findOnScene("mBgLayer"), nullptr);
     EXPECT_TRUE(child("mBackBtn")->isVisible());
+    EXPECT_TRUE(child("songNameDi")->isVisible());
     EXPECT_TRUE(layer_->isReadyPage);
 
     tapNode(child("mBackBtn"));
@@ -208,6 +212,8 @@ TEST_F(LifecycleTest, ReviveLinesUpTheBlocksAndDeclineEnds) {
     EXPECT_FALSE(layer_->isGameEnded);
     EXPECT_TRUE(layer_->isPaused);
     EXPECT_EQ(layer_->getLives(), 1);
+    EXPECT_TRUE(child("Life0")->isVisible());
+    EXPECT_TRUE(child("Life2")->isVisible());  // empty, as before
     EXPECT_EQ(layer_->liveBlocks.size(), 3u);
     EXPECT_EQ(onScreen->getPositionX(), 500.0f);
     EXPECT_EQ(aboveScreen->getPositionX(), aboveX);
@@ -229,6 +235,42 @@ TEST_F(LifecycleTest, ReviveLinesUpTheBlocksAndDeclineEnds) {
     layer_->onReliveCanceled(nullptr);
     step(30);
     EXPECT_EQ(handOvers_, 1);
+}
+
+// The revive dialog's title and heart stand clear of what the play screen
+// raises over it (the song's bar and stars) and of its score; the empty
+// hearts are hidden while it is up.
+TEST_F(LifecycleTest, TheReviveTitleClearsThePlayScreensTop) {
+    play({{600}, {1000}, {5000}});
+    for (int frame = 0; frame < 60 && layer_->getPerfectPlusCount() == 0; ++frame) step();
+    ASSERT_EQ(layer_->getPerfectPlusCount(), 1);  // a score to show
+    layer_->setLife(-2);
+    crosshair()->setPositionX(700.0f);  // the next block goes by
+    for (int frame = 0; frame < 240 && child("mGameReliveDialog") == nullptr; ++frame) step();
+    engine::Node* dialog = child("mGameReliveDialog");
+    ASSERT_NE(dialog, nullptr);
+    const auto box = [](const engine::Node* n) {
+        const engine::Size size = n->getContentSize();
+        return n->getNodeToWorldTransform().applyToRect(engine::Rect(0, 0, size.width, size.height));
+    };
+    const engine::Rect win(0, 0, 720, 1280);
+    for (const char* part : {"mTitle", "mTitleHeart"}) {
+        SCOPED_TRACE(part);
+        engine::Node* node = findNode(dialog, part);
+        ASSERT_NE(node, nullptr);
+        const engine::Rect r = box(node);
+        EXPECT_TRUE(win.containsPoint(r.origin) && win.containsPoint(engine::Vec2(r.getMaxX(), r.getMaxY())));
+        for (const char* other : {"scoredProgressBar", "scoredLable"}) {
+            engine::Node* below = findNode(layer_, other);
+            ASSERT_NE(below, nullptr) << other;
+            EXPECT_FALSE(r.intersectsRect(box(below))) << other;
+        }
+    }
+    for (engine::Node* below : layer_->getChildren()) {
+        if (below->getName().rfind("Life", 0) == 0) {
+            EXPECT_FALSE(below->isVisible()) << below->getName();
+        }
+    }
 }
 
 // Background cues: 0 shows the next picture of the cycle, 1 the dark screen,
@@ -266,6 +308,11 @@ TEST_F(LifecycleTest, BackgroundCuesCycleThePictures) {
         for (int frame = 0; frame < 200 && layer_->getProcessedCount() == processed; ++frame) step();
         ASSERT_EQ(layer_->getProcessedCount(), ++processed);
         EXPECT_EQ(child("mBg")->inspectImage(), c.picture);
+        // Every background is drawn behind the gun stand, as the first one.
+        std::vector<engine::Node*> order;
+        engine::DrawOrder::collect(scene_, &order, false);
+        const auto at = [&order](engine::Node* n) { return std::find(order.begin(), order.end(), n); };
+        EXPECT_LT(at(child("mBg")), at(child("mGunDi")));
         EXPECT_EQ(child("mBg") != oldBg, c.value != -1);
         EXPECT_EQ(layer_->getBgIndex(), c.indexAfter);
     }
