@@ -13,6 +13,7 @@
 #include "host/HostRuntime.h"
 #include "host/JsonWriter.h"
 #include "host/SceneQuery.h"
+#include "host/SongImport.h"
 
 namespace host {
 namespace {
@@ -162,6 +163,7 @@ Driver::Driver(HostRuntime& runtime) : runtime_(runtime) {
     RB_COMMAND("autoplay", cmdAutoplay);
     RB_COMMAND("screenshot", cmdScreenshot);
 #undef RB_COMMAND
+    add("import", [](const Words& a, JsonWriter& j, std::string* e) { return SongImport::command(a, j, e); });
     add("background", [this](const Words& a, JsonWriter&, std::string* e) {
         if (!a.empty()) {
             *e = "background takes no arguments";

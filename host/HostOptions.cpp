@@ -103,6 +103,8 @@ std::string hostUsage() {
            "  --time-url URL          time service address\n"
            "  --serve-content DIR     serve DIR from a content server in this process\n"
            "  --screenshot FILE       with --frames: a PNG of the last frame\n"
+           "  --import FILE...        make songs of music files (mp3, ogg, wav, flac) in the\n"
+           "                          writable folder, print one JSON line each, and exit\n"
            "  --help                  this text\n"
            "\n"
            "In the window: drag with the mouse to aim, Escape or P pauses (the phone's home\n"
@@ -244,6 +246,14 @@ bool parseHostOptions(const std::vector<std::string>& args, HostOptions* out, st
         } else if (name == "--screenshot") {
             if (!takeValue(&v)) return false;
             o.screenshot = v;
+        } else if (name == "--import") {
+            // The files run to the next option.
+            if (hasInlineValue) o.importFiles.push_back(value);
+            while (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) o.importFiles.push_back(args[++i]);
+            if (o.importFiles.empty()) {
+                *error = "--import needs at least one music file";
+                return false;
+            }
         } else {
             *error = "unknown option '" + args[i] + "'";
             return false;

@@ -30,6 +30,8 @@ struct HostOptions {
     std::string screenshot;
     std::string serveContent;  // --serve-content: the folder the in-process content server serves
     bool help = false;         // --help: print the options and exit
+    // --import FILE...: make songs of them and exit.
+    std::vector<std::string> importFiles;
 };
 
 // Parses argv. On failure returns false and sets *error to a message for

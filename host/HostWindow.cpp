@@ -9,6 +9,7 @@
 #include "engine/runtime/Director.h"
 #include "engine/runtime/View.h"
 #include "host/HostRuntime.h"
+#include "host/SongImport.h"
 
 namespace host {
 
@@ -71,6 +72,7 @@ void HostWindow::run(HostRuntime& runtime, long maxFrames) {
         runtime.enterBackground();
         runtime.enterForeground();
     };
+    handlers.fileDropped = [](const std::string& path) { SongImport::dropped(path); };
     handlers.activeChanged = [&runtime](bool active) {
         if (active) {
             runtime.enterForeground();

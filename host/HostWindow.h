@@ -3,7 +3,8 @@
 // finger; Backspace as the back key; Escape or P as the home button, which
 // sends the app to the background and brings it back, so a song in play
 // pauses until the next tap; losing the focus or minimizing as the app going
-// to the background). Each frame advances the game by the real time elapsed
+// to the background; a file dropped on the window as music to import, see
+// SongImport). Each frame advances the game by the real time elapsed
 // since the previous one, so the game keeps pace with the music however long
 // a frame takes. Closing the window ends the loop.
 #pragma once

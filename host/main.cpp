@@ -19,6 +19,7 @@
 #include "host/HostOptions.h"
 #include "host/HostRuntime.h"
 #include "host/HostWindow.h"
+#include "host/SongImport.h"
 
 namespace {
 
@@ -76,6 +77,8 @@ int main(int argc, char** argv) {
         std::fputs(host::hostUsage().c_str(), stdout);
         return 0;
     }
+    if (!options.importFiles.empty())
+        return host::SongImport::importFiles(options.importFiles, options.dataDir, std::cout);
     const bool hasDisplay = std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
     if (!options.headless && !options.script.empty()) {
         // A script decides when frames run, so it drives the headless loop.

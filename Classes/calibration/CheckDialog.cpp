@@ -10,8 +10,8 @@
 #include "Classes/gui/ozkFormat.h"
 #include "Classes/gui/ozkHelpers.h"
 #include "Classes/i18n/MultiLangLabelTTF.h"
-#include "Classes/i18n/MultiLanguageManager.h"
 #include "Classes/i18n/MySelfLabelTTF.h"
+#include "Classes/menus/DialogParts.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/FadeOut.h"
@@ -24,7 +24,6 @@
 #include "engine/base/StringFormat.h"
 #include "engine/runtime/NotificationCenter.h"
 #include "engine/scene/ParticleSystem.h"
-#include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Sprite.h"
 
 namespace {
@@ -48,39 +47,18 @@ constexpr float kArrowSpacing = 200.0f;
 constexpr float kConfirmBelowLine = 360.0f;
 constexpr int kWanderTries = 100;
 
-// Shrinks a label (never grows it) so that it is at most `width` wide.
-void fitWidth(engine::Node* label, float width) {
-    if (label == nullptr) return;
-    label->setScale(1.0f);
-    const float own = label->getContentSize().width;
-    if (width > 0.0f && own > width) label->setScale(width / own);
-}
-
 }  // namespace
 
 CheckDialog* CheckDialog::create() {
     return engine::Factory::create<CheckDialog>();
 }
 
-void CheckDialog::onEnter() {
-    if (!built_) {
-        built_ = true;
-        initView();
-    }
-    Node::onEnter();
-    // The labels take their new texts on the same notification; fitLabels
-    // takes them again, so the order of the observers does not matter.
-    engine::NotificationCenter::getInstance()->addObserver(
-        this, [this](engine::Ref*) { fitLabels(); }, MultiLanguageManager::kNotifyLanguage);
-}
-
 void CheckDialog::onExit() {
     unscheduleAllCallbacks();
-    engine::NotificationCenter::getInstance()->removeAllObservers(this);
-    Node::onExit();
+    MenuDialog::onExit();
 }
 
-void CheckDialog::initView() {
+void CheckDialog::buildView() {
     GameData* data = GameData::getInstance();
     engine::AudioEngine::getInstance()->pauseBackgroundMusic();
     offset_ = data->getCheckTime();
@@ -88,19 +66,13 @@ void CheckDialog::initView() {
 
     const engine::Size win = ozk_WinSize();
     setContentSize(win);
-    if (engine::Scale9Sprite* mask = create_9scale_mask(this)) ozk_SwallowAllTouches(mask);
+    addTouchMask();
     engine::Sprite* bg = ozk_CreateSprite("download/gqjz_bg_1.jpg");
     bg->setPosition(win.width * 0.5f, win.height * 0.5f);
     addChild(bg, 0);
 
     const float titleY = win.height - kTitleBelowTop;
-    engine::Sprite* icon = ozk_CreateSprite("Check/szyc_pic_2.png");
-    icon->setPositionY(titleY);
-    addChild(icon, 3, "mTitleIcon");
-    if (MultiLangLabelTTF* title = MultiLangLabelTTF::create("delay_Adjustment", 48.0f, kTitleColor)) {
-        title->setPositionY(titleY);
-        addChild(title, 3, "mTitleLabel");
-    }
+    DialogParts::addTitleRow(this, "delay_Adjustment", 48.0f, kTitleColor, titleY, "mTitleLabel", 3);
     if (MultiLangLabelTTF* hint =
             MultiLangLabelTTF::create("lag", 30.0f, engine::Size(win.width - 2.0f * kTextMargin, 0.0f),
                                       engine::TextHAlignment::CENTER, engine::TextVAlignment::TOP)) {
@@ -159,16 +131,10 @@ void CheckDialog::initView() {
     }
     showOffset();
 
-    MySprite* confirm = ozk_CreateMySprite(
-        "Check/jswq_bt_3.png", [this](MySprite* sender) { onOKCallback(sender); }, ClickEffectScale);
-    if (confirm != nullptr) {
+    if (MySprite* confirm = DialogParts::addCaptionedButton(
+            this, 6, "mOKBtn", "Check/jswq_bt_3.png", [this](MySprite* sender) { onOKCallback(sender); },
+            ClickEffectScale, {"confirm", 40.0f, kButtonTextColor, "mOKLabel"})) {
         confirm->setPosition(hit.x, hit.y - kConfirmBelowLine);
-        addChild(confirm, 6, "mOKBtn");
-        if (MultiLangLabelTTF* label = MultiLangLabelTTF::create("confirm", 40.0f, kButtonTextColor)) {
-            label->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
-            label->setPosition(perVec(0.5f, 0.5f, confirm));
-            confirm->addChild(label, 1, "mOKLabel");
-        }
     }
     fitLabels();
 
@@ -189,21 +155,11 @@ void CheckDialog::initView() {
 }
 
 void CheckDialog::fitLabels() {
-    const engine::Size win = getContentSize();
-    auto refresh = [](engine::Node* node) {
-        if (auto* label = dynamic_cast<MultiLangLabelTTF*>(node))
-            label->updateView(label->getLocalStringKey());
-        return node;
-    };
-    engine::Node* title = refresh(getChildByName("mTitleLabel"));
-    engine::Node* icon = getChildByName("mTitleIcon");
-    if (title != nullptr && icon != nullptr) {
-        fitWidth(title, win.width - 2.0f * kTextMargin - icon->getContentSize().width - kTitleGap);
-        alignCenterOnlyPosX(this, icon, title, kTitleGap);
-    }
-    refresh(getChildByName("mHintLabel"));
+    DialogParts::fitTitleRow(this, "mTitleLabel", getContentSize().width - 2.0f * kTextMargin, kTitleGap);
+    ozk_RefreshText(getChildByName("mHintLabel"));
     if (engine::Node* confirm = getChildByName("mOKBtn")) {
-        fitWidth(refresh(confirm->getChildByName("mOKLabel")), confirm->getContentSize().width - kTextMargin);
+        ozk_FitWidth(ozk_RefreshText(confirm->getChildByName("mOKLabel")),
+                     confirm->getContentSize().width - kTextMargin);
     }
 }
 
@@ -239,7 +195,7 @@ void CheckDialog::onRightCallback(engine::Node* /*sender*/) {
 }
 
 void CheckDialog::onOKCallback(engine::Node* sender) {
-    if (closed_) return;
+    if (isClosed()) return;
     GameData* data = GameData::getInstance();
     data->playEffect(kButtonSound);
     if (offset_ != data->getCheckTime()) data->setCheckTime(offset_);
@@ -247,12 +203,10 @@ void CheckDialog::onOKCallback(engine::Node* sender) {
 }
 
 void CheckDialog::onQuitCallback(engine::Node* /*sender*/) {
-    if (closed_) return;
-    closed_ = true;
-    engine::RefPtr<CheckDialog> keep(this);
-    GameData::getInstance()->playEffect(kButtonSound);
-    engine::AudioEngine::getInstance()->stopBackgroundMusic();
-    removeFromParent();
+    closeOnce([] {
+        GameData::getInstance()->playEffect(kButtonSound);
+        engine::AudioEngine::getInstance()->stopBackgroundMusic();
+    });
 }
 
 // ---------------------------------------------------------------------------

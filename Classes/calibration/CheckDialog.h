@@ -22,10 +22,10 @@
 #include <string>
 #include <vector>
 
+#include "Classes/menus/MenuDialog.h"
 #include "engine/base/Factory.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/Vec2.h"
-#include "engine/scene/Node.h"
 
 class BlockAttribute;
 
@@ -33,7 +33,7 @@ namespace engine {
 class Sprite;
 }  // namespace engine
 
-class CheckDialog : public engine::Node {
+class CheckDialog : public MenuDialog {
 public:
     static constexpr float kMinOffset = -1.0f;
     static constexpr float kMaxOffset = 5.0f;
@@ -80,8 +80,6 @@ public:
     int getBlockCounter() const { return blockCounter_; }
     const std::string& getShotSound() const { return shotSound_; }
 
-    // Builds the view (once), then the base behaviour.
-    void onEnter() override;
     // Stops every timer, then the base behaviour.
     void onExit() override;
 
@@ -89,15 +87,18 @@ protected:
     friend class engine::Factory;
     CheckDialog() = default;
 
+    // Pauses the menu music, reads the offset and the current song, builds
+    // the screen and starts the first round.
+    void buildView() override;
+    // Keeps the title, the hint and the button text inside the window and
+    // their buttons.
+    void fitLabels() override;
+
 private:
-    void initView();
     // The offset moves by `delta` (kept to whole hundredths) and the blocks
     // with it.
     void stepOffset(float delta);
     void showOffset();
-    // Keeps the title, the hint and the button text inside the window and
-    // their buttons.
-    void fitLabels();
 
     float offset_ = 0.12f;
     float speed_ = 1200.0f;
@@ -109,6 +110,4 @@ private:
     int musicId_ = 0;
     std::vector<engine::RefPtr<BlockAttribute>> chart_;
     std::vector<engine::RefPtr<engine::Sprite>> blocks_;
-    bool built_ = false;
-    bool closed_ = false;
 };

@@ -8,13 +8,11 @@
 #include "Classes/gui/ozkHelpers.h"
 #include "Classes/gui/ozkUIProgressBar.h"
 #include "Classes/i18n/MultiLangLabelTTF.h"
-#include "Classes/i18n/MultiLanguageManager.h"
 #include "Classes/i18n/MySelfLabelTTF.h"
-#include "engine/base/RefPtr.h"
+#include "Classes/menus/DialogParts.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/EventDispatcher.h"
 #include "engine/runtime/EventListenerTouchOneByOne.h"
-#include "engine/runtime/NotificationCenter.h"
 #include "engine/runtime/Touch.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Sprite.h"
@@ -60,20 +58,10 @@ SensitivityDialog* SensitivityDialog::create() {
     return engine::Factory::create<SensitivityDialog>();
 }
 
-void SensitivityDialog::onEnter() {
-    engine::Node::onEnter();
-    initView();
-    // The labels take their new texts on the same notification; fitLabels
-    // takes them again, so the order of the observers does not matter.
-    engine::NotificationCenter::getInstance()->addObserver(
-        this, [this](engine::Ref*) { fitLabels(); }, MultiLanguageManager::kNotifyLanguage);
-}
-
 void SensitivityDialog::onExit() {
     unscheduleAllCallbacks();
-    engine::NotificationCenter::getInstance()->removeAllObservers(this);
     dragging_ = false;
-    engine::Node::onExit();
+    MenuDialog::onExit();
 }
 
 engine::Node* SensitivityDialog::findNode(const char* name) const {
@@ -95,9 +83,7 @@ float SensitivityDialog::cursorXForStep(int step) const {
     return width * static_cast<float>(step - kMinStep) / static_cast<float>(kMaxStep - kMinStep);
 }
 
-void SensitivityDialog::initView() {
-    if (built_) return;
-    built_ = true;
+void SensitivityDialog::buildView() {
     GameData* data = GameData::getInstance();
     step_ = data->getSensitivityNum();
 
@@ -128,43 +114,25 @@ void SensitivityDialog::initView() {
     const engine::Size panelSize = panel->getContentSize();
     const engine::Vec2 middle(panelSize.width * 0.5f, panelSize.height * 0.5f);
 
-    engine::Sprite* decoration = ozk_CreateSprite("Check/szyc_pic_2.png");
-    decoration->setPosition(engine::Vec2(middle.x, panelSize.height - 60));
-    panel->addChild(decoration, 0, "mTitleIcon");
-    if (MultiLangLabelTTF* title = MultiLangLabelTTF::create("Sensitivity", 40, engine::Color3B::WHITE)) {
-        title->setPosition(engine::Vec2(middle.x, panelSize.height - 60));
-        panel->addChild(title, 0, "mTitleLabel");
-    }
-
-    MySprite* confirm = ozk_CreateMySprite(
-        "Check/jswq_bt_3.png", [this](MySprite* sender) { onQuitCallback(sender); }, ClickEffectScale);
-    if (confirm) {
+    DialogParts::addTitleRow(panel, "Sensitivity", 40, engine::Color3B::WHITE, panelSize.height - 60,
+                             "mTitleLabel", 0);
+    // Named after its picture.
+    if (MySprite* confirm = DialogParts::addCaptionedButton(
+            panel, 0, "", "Check/jswq_bt_3.png", [this](MySprite* sender) { onQuitCallback(sender); },
+            ClickEffectScale, {"confirm", 37, engine::Color3B::WHITE, "mConfirmLabel", 0})) {
         confirm->setPosition(engine::Vec2(middle.x, 62));
-        panel->addChild(confirm);
-        if (MultiLangLabelTTF* label = MultiLangLabelTTF::create("confirm", 37, engine::Color3B::WHITE)) {
-            label->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-            label->setPosition(perVec(0.5f, 0.5f, confirm));
-            confirm->addChild(label, 0, "mConfirmLabel");
-        }
     }
 
     for (int tag = 0; tag < kPresetCount; ++tag) {
         char file[64];
         std::snprintf(file, sizeof file, "Sensitivity/sylmd_bt_%d.png", tag + 1);
-        MySprite* button = ozk_CreateMySprite(
-            file, [this](MySprite* sender) { onPresetBtn(sender); }, ClickEffectScale);
+        MySprite* button = DialogParts::addCaptionedButton(
+            panel, 0, "mSongBtn", file, [this](MySprite* sender) { onPresetBtn(sender); }, ClickEffectScale,
+            {kPresetKeys[tag], 37, engine::Color3B::WHITE, "mPresetLabel", 0});
         if (button == nullptr) continue;
-        button->setName("mSongBtn");
         button->setTag(tag);
         button->setPosition(middle + engine::Vec2((tag - 1) * kPresetSpacing, 50));
-        panel->addChild(button);
         const engine::Vec2 centre = perVec(0.5f, 0.5f, button);
-        if (MultiLangLabelTTF* label =
-                MultiLangLabelTTF::create(kPresetKeys[tag], 37, engine::Color3B::WHITE)) {
-            label->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-            label->setPosition(centre);
-            button->addChild(label, 0, "mPresetLabel");
-        }
         engine::Sprite* frame = ozk_CreateSprite("Sensitivity/sylmd_bt_5.png");
         frame->setName("kuang");
         frame->setPosition(centre);
@@ -219,21 +187,9 @@ void SensitivityDialog::fitLabels() {
     if (panel == nullptr) return;
     // Every text in its own language, shrunk to stay inside its button,
     // badge or panel.
-    auto fit = [](engine::Node* node, float width) {
-        auto* label = dynamic_cast<MultiLangLabelTTF*>(node);
-        if (label == nullptr) return;
-        label->updateView(label->getLocalStringKey());
-        label->setScale(1.0f);
-        const float own = label->getContentSize().width;
-        if (width > 0.0f && own > width) label->setScale(width / own);
-    };
-    const float panelWidth = panel->getContentSize().width;
-    engine::Node* title = panel->getChildByName("mTitleLabel");
-    engine::Node* icon = panel->getChildByName("mTitleIcon");
-    if (title != nullptr && icon != nullptr) {
-        fit(title, panelWidth - 2 * kTextMargin - icon->getContentSize().width - kTitleGap);
-        alignCenterOnlyPosX(panel, icon, title, kTitleGap);
-    }
+    auto fit = [](engine::Node* node, float width) { ozk_FitWidth(ozk_RefreshText(node), width); };
+    DialogParts::fitTitleRow(panel, "mTitleLabel", panel->getContentSize().width - 2 * kTextMargin,
+                             kTitleGap);
     for (engine::Node* child : panel->getChildren()) {
         const float width = child->getContentSize().width - kTextMargin;
         if (engine::Node* label = child->getChildByName("mConfirmLabel")) fit(label, width);
@@ -292,21 +248,19 @@ void SensitivityDialog::onXianBar() {
 }
 
 void SensitivityDialog::onQuitCallback(engine::Node* /*sender*/) {
-    if (closed_) return;
-    closed_ = true;
-    engine::RefPtr<SensitivityDialog> keep(this);
-    GameData* data = GameData::getInstance();
-    data->playEffect("mp3/btn.mp3");
-    if (step_ != data->getSensitivityNum()) data->setSensitivityNum(step_);
-    if (finishCallback_) finishCallback_(this);
-    removeFromParent();
+    closeOnce([this] {
+        GameData* data = GameData::getInstance();
+        data->playEffect("mp3/btn.mp3");
+        if (step_ != data->getSensitivityNum()) data->setSensitivityNum(step_);
+        if (finishCallback_) finishCallback_(this);
+    });
 }
 
 bool SensitivityDialog::onTouchBegan(engine::Touch* touch, engine::Event* /*event*/) {
     dragging_ = false;
     engine::Node* bar = track();
     engine::Node* knob = cursor();
-    if (bar && knob && !closed_) {
+    if (bar && knob && !isClosed()) {
         engine::Rect grab = knob->getBoundingBox();
         grab.origin = grab.origin - engine::Vec2(kCursorGrabMargin, kCursorGrabMargin);
         grab.size.width += 2 * kCursorGrabMargin;

@@ -14,15 +14,15 @@
 
 #include <functional>
 
+#include "Classes/menus/MenuDialog.h"
 #include "engine/base/Factory.h"
-#include "engine/scene/Node.h"
 
 namespace engine {
 class Event;
 class Touch;
 }  // namespace engine
 
-class SensitivityDialog : public engine::Node {
+class SensitivityDialog : public MenuDialog {
 public:
     using Callback = std::function<void(SensitivityDialog*)>;
 
@@ -38,17 +38,12 @@ public:
     // Called once the dialog is confirmed, before it removes itself.
     void setFinishCallback(Callback callback) { finishCallback_ = std::move(callback); }
 
-    // Builds the view from the stored step (once; entering the stage does it).
-    void initView();
     // Shows the highlight frame of preset `index` only; kNoPreset hides all.
     void setBtn(int index);
     // Applies a change made through `sender` ("mLeft"/"mRight" step by one,
     // presets and the cursor have already set the step): clamps the step,
     // places the cursor and refreshes the label and the fill.
     void onSensitivityBtn(engine::Node* sender);
-    // Keeps every text inside its panel, button or badge, in the current
-    // language (also after a language change).
-    void fitLabels();
     // Fill = cursor x / track width x 100 %.
     void onXianBar();
     // Confirms: stores a changed step, calls the finish callback, closes.
@@ -58,12 +53,17 @@ public:
 
     int getStep() const { return step_; }
 
-    void onEnter() override;
     void onExit() override;
 
 protected:
     friend class engine::Factory;
     SensitivityDialog() = default;
+
+    // The view from the stored step.
+    void buildView() override;
+    // Keeps every text inside its panel, button or badge, in the current
+    // language (also after a language change).
+    void fitLabels() override;
 
 private:
     engine::Node* findNode(const char* name) const;
@@ -78,7 +78,5 @@ private:
 
     Callback finishCallback_;
     int step_ = -4;
-    bool built_ = false;
     bool dragging_ = false;
-    bool closed_ = false;
 };

@@ -14,6 +14,7 @@
 #include "Classes/gui/ozkFormat.h"
 #include "Classes/gui/ozkHelpers.h"
 #include "Classes/i18n/MultiLanguageManager.h"
+#include "Classes/import/OwnSongTable.h"
 #include "Classes/net/AdData.h"
 #include "Classes/net/DownLoadSongForProgress.h"
 #include "Classes/platform/DeviceManager.h"
@@ -731,6 +732,11 @@ void GameData::addSongList(bool onlyPackaged) {
         }
     }
     if (opened) parseSongList(csv);
+    // The player's own songs (imported music) follow the catalog's.
+    const std::string own = writableFile(OwnSongTable::kFileName);
+    GCCsvHelper ownCsv;
+    if (engine::FileUtils::getInstance()->isFileExist(own) && ownCsv.openAndResolveFile(own.c_str()))
+        parseSongList(ownCsv);
 
     haveSongs_ = getHaveSongs(0);
     downloadSongs_ = getHaveSongs(1);

@@ -225,7 +225,8 @@ public:
     // --- song catalog -----------------------------------------------------
     // Loads the song list: the test group's list, the packaged list when
     // `onlyPackaged`, else the downloaded list of the check list's language
-    // when present, falling back to the packaged one.
+    // when present, falling back to the packaged one; then the player's own
+    // songs of the writable directory's OwnSongTable.
     void addSongList(bool onlyPackaged);
     int getSongCount() const { return songCount_; }
     // The catalog in file order; entries at getSongCount() and beyond are null.

@@ -35,12 +35,12 @@ constexpr TickRule kTickRules[] = {{6, 5.75}, {5, 4.75}, {4, 3.75}, {3, 2.75}, {
 constexpr double kLastTickBelow = 0.75;
 
 // Width of the title with its heart at most.
-constexpr float kTitleRoom = 400.0f;
+constexpr float kTitleRoom = 380.0f;
 // Room a button's text leaves free (half on each side).
 constexpr float kButtonMargin = 70.0f;
-// The pointing arrow's tip is at 85 % of its button's width: a centred text
-// within this share of the width stays clear of it.
-constexpr float kArrowFreeShare = 0.7f;
+// The pointing arrow's tip moves about 82 to 85 % of the way across its
+// button: a centred text within this share of the width stays clear of it.
+constexpr float kArrowFreeShare = 0.64f;
 
 std::string intText(int value) {
     char buffer[16];
@@ -93,11 +93,11 @@ void GameReliveDialog::initView(bool free) {
     const engine::Vec2 titlePos(panelSize.width * 0.5f, panelSize.height + 47);
     engine::Sprite* titlePicture = ozk_CreateSprite("fuhuo/fh_bg_3.png");
     titlePicture->setPosition(titlePos);
-    panel->addChild(titlePicture);
+    panel->addChild(titlePicture, 0, "mTitleHeart");
     if (MultiLangLabelTTF* title =
             MultiLangLabelTTF::create("not_giveup", 61, engine::Color3B(161, 185, 245))) {
         title->setPosition(titlePos);
-        panel->addChild(title);
+        panel->addChild(title, 0, "mTitle");
         // Title and heart keep to the middle of the screen, clear of the
         // play screen's hearts at the right.
         ozk_FitWidth(title, kTitleRoom - 10 - titlePicture->getContentSize().width);

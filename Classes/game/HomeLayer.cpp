@@ -100,6 +100,14 @@ Vec2 contentCentre(const Node* node) {
     return Vec2(size.width * 0.5f, size.height * 0.5f);
 }
 
+// Shows or hides the hearts ("Life0" ...).
+void setHeartsVisible(engine::Node* layer, bool visible) {
+    for (int i = 0; i < PlayRules::kMaxLives; ++i) {
+        if (engine::Node* heart = layer->getChildByName(ozk_formatText("Life%d", i)))
+            heart->setVisible(visible);
+    }
+}
+
 // Closes the pause panel, which lives on the running scene.
 void removePausePanel() {
     if (engine::Scene* scene = engine::Director::getInstance()->getRunningScene())
@@ -811,6 +819,8 @@ void HomeLayer::addGameReliveDialog(float /*dt*/) {
     if (auto* bar = dynamic_cast<ozkUIProgressBar*>(getChildByName("scoredProgressBar")))
         percent = bar->getPercentage();
     setProgressZOrder(1001);
+    // The empty hearts would show through under the dialog's title.
+    setHeartsVisible(this, false);
     dialog->setPercent(static_cast<int>(percent));
     dialog->initView(freeRevive_);
     freeRevive_ = false;
@@ -827,6 +837,7 @@ void HomeLayer::onReliveConfirmed(engine::Ref* /*sender*/) {
     setProgressZOrder(30);
     audio()->setEffectsVolume(GameData::getInstance()->getGunMusicVolume());
     isGameEnded = false;
+    setHeartsVisible(this, true);
     setLife(1);
     Node* crosshair = getChildByName("mCrosshair");
     const float lineY = crosshair != nullptr ? crosshair->getPositionY() : hitLineY;
@@ -986,7 +997,12 @@ void HomeLayer::addLongBlockTail(BlockSprite* head, const PlayRules::BlockShape&
 
 void HomeLayer::updateBlocks(float dt) {
     if (isGameEnded) return;
-    mCurTime += dt;
+    // The clock moves by the frame's time, drawn toward the music while it
+    // plays; the blocks move with the clock.
+    const engine::MusicState music = audio()->getMusicState();
+    const float step = static_cast<float>(songClock_.advance(
+        mCurTime, dt, {music.playing && !music.paused, music.position, music.positionStep}));
+    mCurTime += step;
 
     Node* crosshair = getChildByName("mCrosshair");
     for (int j = static_cast<int>(liveBlocks.size()) - 1; j >= 0; --j) {
@@ -994,7 +1010,7 @@ void HomeLayer::updateBlocks(float dt) {
         BlockSprite* block = liveBlocks[j];
         if (block == nullptr) continue;
         const float y = block->getPositionY();
-        block->setPositionY(y - block->velocity * dt);
+        block->setPositionY(y - block->velocity * step);
         if (crosshair == nullptr) continue;
         if (y < crosshair->getPositionY() + PlayRules::kHitReach && block->isVisible() &&
             PlayRules::isInHitWindow(boxCentre(block), boxCentre(crosshair), block->getBlockSpeed())) {
@@ -1056,6 +1072,7 @@ void HomeLayer::showSong(bool resume) {
         audio()->resumeBackgroundMusic();
     }
     audio()->setMusicPosition(mCurTime);
+    songClock_.resync(mCurTime);
     audio()->setBackgroundMusicVolume(volume);
 }
 

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "Classes/game/PlayRules.h"
+#include "Classes/game/SongClock.h"
 #include "engine/base/Factory.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/Vec2.h"
@@ -105,7 +106,8 @@ public:
     // Makes a judged block transparent; it falls on for 2 s and leaves.
     void onBlocksRemoveFromParent(BlockSprite* block);
     void onPlaySongMusic();
-    // Starts or resumes the music and seeks it to the song clock.
+    // Starts or resumes the music, seeks it to the song clock and has the
+    // clock follow it from there.
     void showSong(bool resume);
 
     // --- aiming and judgement ----------------------------------------------------
@@ -257,6 +259,8 @@ private:
     int songId_ = 20000;
     int mp3Id_ = 0;
     int chartId_ = 0;
+    // Draws mCurTime toward the music's position while it plays.
+    SongClock songClock_;
     std::string songName_;
     std::string rewardType_ = "diamond";
     int bgGroup_ = 2;

@@ -1,5 +1,8 @@
 #include "Classes/gui/ozkHelpers.h"
 
+#include <algorithm>
+
+#include "Classes/i18n/MultiLangLabelTTF.h"
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/RepeatForever.h"
 #include "engine/actions/ScaleTo.h"
@@ -10,6 +13,7 @@
 #include "engine/runtime/EventListenerTouchOneByOne.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scale9Sprite.h"
+#include "engine/scene/ScrollView.h"
 #include "engine/scene/Sprite.h"
 
 engine::Size ozk_WinSize() {
@@ -87,12 +91,46 @@ void alignCenterPosX(engine::Node* parent, engine::Node* left, engine::Node* rig
     right->setPositionY(y);
 }
 
-float ozk_FitWidth(engine::Node* node, float maxWidth) {
+float ozk_FitWidth(engine::Node* node, float maxWidth, float minScale) {
     if (node == nullptr) return 1.0f;
     const float width = node->getContentSize().width;
-    const float scale = width > maxWidth && maxWidth > 0.0f ? maxWidth / width : 1.0f;
+    const float scale = width > maxWidth && maxWidth > 0.0f ? std::max(minScale, maxWidth / width) : 1.0f;
     node->setScale(scale);
     return scale;
+}
+
+engine::Node* ozk_RefreshText(engine::Node* node) {
+    if (auto* label = dynamic_cast<MultiLangLabelTTF*>(node)) label->updateView(label->getLocalStringKey());
+    return node;
+}
+
+bool ozk_IsVisibleUpToRoot(const engine::Node* node) {
+    if (node == nullptr) return false;
+    for (; node != nullptr; node = node->getParent()) {
+        if (!node->isVisible()) return false;
+    }
+    return true;
+}
+
+bool ozk_ContainsWorldPoint(const engine::Node* node, const engine::Vec2& world) {
+    if (node == nullptr) return false;
+    const engine::Size& size = node->getContentSize();
+    return engine::Rect(0.0f, 0.0f, size.width, size.height).containsPoint(node->convertToNodeSpace(world));
+}
+
+bool ozk_IsInVisibleList(const engine::Node* node, const engine::Vec2& world) {
+    for (const engine::Node* n = node; n != nullptr; n = n->getParent()) {
+        if (auto* list = dynamic_cast<const engine::ScrollView*>(n)) {
+            return list->getViewRect().containsPoint(world);
+        }
+    }
+    return true;
+}
+
+void ozk_TurnAboutVertical(engine::Node* node, float degrees) {
+    if (node == nullptr) return;
+    const engine::Vec3 r = node->getRotation3D();
+    node->setRotation3D(engine::Vec3(r.x, r.y + degrees, r.z));
 }
 
 engine::FiniteTimeAction* ozk_PopInAction() {

@@ -79,10 +79,29 @@ void alignCenterOnlyPosX(engine::Node* parent, engine::Node* left, engine::Node*
 void alignCenterPosX(engine::Node* parent, engine::Node* left, engine::Node* right, float gap);
 
 // Shrink to fit: scales `node` evenly so that its width (content width times
-// the scale) is at most `maxWidth`; it never grows, and a node that fits (or a
-// room that is not positive) is set to scale 1. Returns the scale. Labels
-// whose text changes later are fitted again by the caller.
-float ozk_FitWidth(engine::Node* node, float maxWidth);
+// the scale) is at most `maxWidth`, but not below `minScale`; it never grows,
+// and a node that fits (or a room that is not positive) is set to scale 1.
+// Returns the scale. Labels whose text changes later are fitted again by the
+// caller.
+float ozk_FitWidth(engine::Node* node, float maxWidth, float minScale = 0.0f);
+
+// A label that follows the language (a MultiLangLabelTTF) takes the current
+// translation of its key again; any other node is left as it is. Returns
+// `node`, so that a fit can follow: ozk_FitWidth(ozk_RefreshText(label), w).
+engine::Node* ozk_RefreshText(engine::Node* node);
+
+// Whether `node` and every ancestor are visible (false for null).
+bool ozk_IsVisibleUpToRoot(const engine::Node* node);
+// Whether the window point `world` lies on the node's content rectangle.
+bool ozk_ContainsWorldPoint(const engine::Node* node, const engine::Vec2& world);
+// Whether `world` lies where the nearest scrolling list holding `node` shows
+// its content; true for a node that is in no scrolling list. Controls inside
+// a list claim a touch only there, so rows scrolled out of sight stay inert.
+bool ozk_IsInVisibleList(const engine::Node* node, const engine::Vec2& world);
+
+// Turns `node` by `degrees` about its vertical axis (the y of its 3D
+// rotation); nothing for null.
+void ozk_TurnAboutVertical(engine::Node* node, float degrees);
 
 // The pop-in of dialogs: the node is set to scale 0, then scales to 1.1 in
 // 0.1 s and to 1.0 in 0.1 s. Other actions of the node keep running.

@@ -21,9 +21,9 @@
 #include <functional>
 #include <string>
 
+#include "Classes/menus/MenuDialog.h"
 #include "engine/base/Factory.h"
 #include "engine/base/RefPtr.h"
-#include "engine/scene/Layer.h"
 
 class MultiLangLabelTTF;
 class MySelfLabelTTF;
@@ -33,7 +33,7 @@ namespace engine {
 class EventListenerTouchOneByOne;
 }
 
-class DownLoadLayer : public engine::Layer {
+class DownLoadLayer : public MenuDialog {
 public:
     using Callback = std::function<void(DownLoadLayer*)>;
 
@@ -45,6 +45,7 @@ public:
     static constexpr const char* kSlowNoticeKey = "Download speed is slow, please wait a moment!";
 
     static DownLoadLayer* create();
+    // A full-window layer named kName, listening for chart downloads.
     bool init() override;
 
     // The music file to fetch ("%d.mp3" of the song's music id).
@@ -65,7 +66,8 @@ public:
     // Runs once, when both files are present.
     void setFinishCallback(const Callback& callback) { finishCallback_ = callback; }
 
-    // Builds the view and starts what is missing.
+    // The base behaviour (the view is built first), then, on the first
+    // entry, starts what is missing.
     void onEnter() override;
     // Clears the music downloader's callbacks; downloads in flight go on.
     void onExit() override;
@@ -92,14 +94,17 @@ public:
     float getDisplayedPercent() const { return displayedPercent_; }
     bool isMusicDone() const { return musicDone_; }
     bool isChartDone() const { return chartDone_; }
-    bool isClosing() const { return closing_; }
+    bool isClosing() const { return isClosed(); }
 
 protected:
     friend class engine::Factory;
     DownLoadLayer() = default;
 
+    // The song, the spinner, the texts and the hidden close button; nothing
+    // below the screen can be touched from then on.
+    void buildView() override;
+
 private:
-    void initView();
     void startDownloads();
     // Preloads the music, runs the finish callback and closes, once both
     // files are there.
@@ -121,8 +126,7 @@ private:
     bool chartDone_ = false;
     bool musicDone_ = false;
     Callback finishCallback_;
-    bool closing_ = false;
-    bool viewBuilt_ = false;
+    bool downloadsStarted_ = false;
     float displayedPercent_ = 0.0f;
     engine::RefPtr<engine::EventListenerTouchOneByOne> listener_;
     engine::RefPtr<MySprite> closeBtn_;

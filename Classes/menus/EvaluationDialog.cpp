@@ -7,10 +7,8 @@
 #include "Classes/gui/ozkFormat.h"
 #include "Classes/gui/ozkHelpers.h"
 #include "Classes/i18n/MultiLangLabelTTF.h"
-#include "Classes/i18n/MultiLanguageManager.h"
+#include "Classes/menus/DialogParts.h"
 #include "Classes/platform/FunctionLibrary.h"
-#include "engine/base/RefPtr.h"
-#include "engine/runtime/NotificationCenter.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Sprite.h"
 
@@ -30,7 +28,6 @@ const engine::Color3B kTickedReasonColor(181, 255, 247);
 
 constexpr float kTitleGap = 15.0f;
 constexpr float kTitleAbove = 80.0f;
-constexpr float kCloseAbove = 150.0f;
 constexpr float kStarSpacing = 105.0f;
 constexpr float kStarsBelowCentre = 25.0f;
 // Text keeps this far from the sides of its panel, button or plate.
@@ -42,47 +39,24 @@ constexpr float kTickToText = 40.0f;
 constexpr int kNotTicked = -1;
 constexpr int kTicked = 1;
 
-// Shrinks a label (never grows it) so that it is at most `width` wide.
-void fitWidth(engine::Node* label, float width) {
-    if (label == nullptr) return;
-    label->setScale(1.0f);
-    const float own = label->getContentSize().width;
-    if (width > 0.0f && own > width) label->setScale(width / own);
-}
-
 }  // namespace
 
 EvaluationDialog::~EvaluationDialog() {
     unscheduleAllCallbacks();
-    engine::NotificationCenter::getInstance()->removeAllObservers(this);
 }
 
 EvaluationDialog* EvaluationDialog::create() {
     return engine::Factory::create<EvaluationDialog>();
 }
 
-void EvaluationDialog::onEnter() {
-    if (!built_) {
-        built_ = true;
-        initView();
-    }
-    Layer::onEnter();
-    // The labels take their new texts on the same notification; fitLabels
-    // takes them again, so the order of the observers does not matter.
-    engine::NotificationCenter::getInstance()->addObserver(
-        this, [this](engine::Ref*) { fitLabels(); }, MultiLanguageManager::kNotifyLanguage);
+bool EvaluationDialog::init() {
+    if (!MenuDialog::init()) return false;
+    coverWindow();
+    return true;
 }
 
-void EvaluationDialog::onExit() {
-    engine::NotificationCenter::getInstance()->removeAllObservers(this);
-    Layer::onExit();
-}
-
-void EvaluationDialog::initView() {
-    if (engine::Scale9Sprite* mask = create_9scale_mask(this)) {
-        mask->setName("mBgLayer");
-        ozk_SwallowAllTouches(mask);
-    }
+void EvaluationDialog::buildView() {
+    if (engine::Scale9Sprite* mask = addTouchMask()) mask->setName("mBgLayer");
 
     engine::Sprite* panel = addPanel("Evaluation1/pf_bg_1.png", "bg1", 30.0f);
     const engine::Size size = panel->getContentSize();
@@ -98,18 +72,13 @@ void EvaluationDialog::initView() {
         panel->addChild(star, 2, ozk_formatText("mStar%d", tag));
     }
 
-    MySprite* rate = ozk_CreateMySprite(
-        "Check/jswq_bt_3.png", [this](MySprite* sender) { onEvaluationCallback(sender); }, ClickEffectScale);
-    if (rate != nullptr) {
+    if (MySprite* rate = DialogParts::addCaptionedButton(
+            panel, 10, "mEvaluationBtn", "Check/jswq_bt_3.png",
+            [this](MySprite* sender) { onEvaluationCallback(sender); }, ClickEffectScale,
+            {"rate_button", 40.0f, kButtonTextColor, "mEvaluationBtnLabel"})) {
         // 260 points above the window's bottom edge, whatever the panel's place.
         const float panelBottom = panel->getPositionY() - size.height * 0.5f;
         rate->setPosition(size.width * 0.5f, kRateButtonAboveWindowBottom - panelBottom);
-        panel->addChild(rate, 10, "mEvaluationBtn");
-        if (MultiLangLabelTTF* label = MultiLangLabelTTF::create("rate_button", 40.0f, kButtonTextColor)) {
-            label->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
-            label->setPosition(perVec(0.5f, 0.5f, rate));
-            rate->addChild(label, 1, "mEvaluationBtnLabel");
-        }
         rate->setVisible(false);
     }
     fitLabels();
@@ -122,21 +91,8 @@ engine::Sprite* EvaluationDialog::addPanel(const char* picture, const char* name
     addChild(panel, 1, name);
     const engine::Size size = panel->getContentSize();
 
-    engine::Sprite* icon = ozk_CreateSprite("Check/szyc_pic_2.png");
-    icon->setPositionY(size.height + kTitleAbove);
-    panel->addChild(icon, 2, "mTitleIcon");
-    if (MultiLangLabelTTF* title = MultiLangLabelTTF::create("rate_button", 48.0f, kTitleColor)) {
-        title->setPositionY(size.height + kTitleAbove);
-        panel->addChild(title, 2, "title");
-        alignCenterOnlyPosX(panel, icon, title, kTitleGap);
-    }
-
-    MySprite* close = ozk_CreateMySprite(
-        "ChooseGun/jswq_bt_1.png", [this](MySprite* sender) { onQuitCallback(sender); }, ClickEffectScale);
-    if (close != nullptr) {
-        close->setPosition(size.width - close->getContentSize().width * 0.5f, size.height + kCloseAbove);
-        panel->addChild(close, 3, "mCloseBtn");
-    }
+    DialogParts::addTitleRow(panel, "rate_button", 48.0f, kTitleColor, size.height + kTitleAbove, "title", 2);
+    DialogParts::addCloseButton(panel, 3, [this](MySprite* sender) { onQuitCallback(sender); });
     ozk_PopIn(panel);
     return panel;
 }
@@ -157,32 +113,24 @@ void EvaluationDialog::fitLabels() {
         engine::Node* panel = getChildByName(name);
         if (panel == nullptr) continue;
         const engine::Size size = panel->getContentSize();
+        DialogParts::fitTitleRow(panel, "title", size.width - 2.0f * kTextMargin, kTitleGap);
         for (engine::Node* child : panel->getChildren()) {
-            auto* label = dynamic_cast<MultiLangLabelTTF*>(child);
-            if (label != nullptr) label->updateView(label->getLocalStringKey());
+            ozk_RefreshText(child);
             const std::string& childName = child->getName();
-            if (childName == "title") {
-                fitWidth(child, size.width - 2.0f * kTextMargin - 64.0f - kTitleGap);
-                if (engine::Node* icon = panel->getChildByName("mTitleIcon")) {
-                    alignCenterOnlyPosX(panel, icon, child, kTitleGap);
-                }
-            } else if (childName == "mInfo") {
+            if (childName == "mInfo") {
                 if (engine::Node* plate = panel->getChildByName("mInfoBg")) {
-                    fitWidth(child, plate->getContentSize().width - 2.0f * kTextMargin);
+                    ozk_FitWidth(child, plate->getContentSize().width - 2.0f * kTextMargin);
                 }
             } else if (childName == "mThanksLabel") {
-                fitWidth(child, size.width - 2.0f * kTextMargin);
+                ozk_FitWidth(child, size.width - 2.0f * kTextMargin);
             } else if (childName == "mEvaluationBtn") {
-                engine::Node* text = child->getChildByName("mEvaluationBtnLabel");
-                if (auto* textLabel = dynamic_cast<MultiLangLabelTTF*>(text)) {
-                    textLabel->updateView(textLabel->getLocalStringKey());
-                }
-                fitWidth(text, child->getContentSize().width - 2.0f * kTextMargin);
+                ozk_FitWidth(ozk_RefreshText(child->getChildByName("mEvaluationBtnLabel")),
+                             child->getContentSize().width - 2.0f * kTextMargin);
             } else if (childName.rfind("mReason", 0) == 0) {
                 auto* text = dynamic_cast<MultiLangLabelTTF*>(child->getChildByName("getLabel"));
                 if (text == nullptr) continue;
-                text->updateView(text->getLocalStringKey());
-                fitWidth(text, child->getContentSize().width - text->getPositionX() - kTextMargin * 0.5f);
+                ozk_FitWidth(ozk_RefreshText(text),
+                             child->getContentSize().width - text->getPositionX() - kTextMargin * 0.5f);
             }
         }
     }
@@ -222,7 +170,7 @@ void EvaluationDialog::onGetFiveStarCallback(engine::Node* star) {
 }
 
 void EvaluationDialog::onEvaluationCallback(engine::Node* /*button*/) {
-    if (stars_ == 0 || closed_) return;
+    if (stars_ == 0 || isClosed()) return;
     GameData::getInstance()->playEffect(kButtonSound);
     if (engine::Node* panel = getChildByName("bg1")) panel->setVisible(false);
     if (stars_ == kStarCount) {
@@ -278,20 +226,15 @@ void EvaluationDialog::onCreateQuestionnaire(engine::Node* /*sender*/) {
         }
     }
 
-    MySprite* submit = ozk_CreateMySprite(
-        "Evaluation1/pf_bt_1.png", [this](MySprite* sender) { onSubmitCallback(sender); }, ClickEffectScale);
-    if (submit != nullptr) {
+    if (MySprite* submit = DialogParts::addCaptionedButton(
+            panel, 10, "mEvaluationBtn", "Evaluation1/pf_bt_1.png",
+            [this](MySprite* sender) { onSubmitCallback(sender); }, ClickEffectScale,
+            {"determine_button", 40.0f, kButtonTextColor, "mEvaluationBtnLabel"})) {
         submit->setPosition(size.width * 0.5f, -100.0f);
         submit->setOpacity(kDimmedOpacity);
         submit->setEnabled(false);
-        panel->addChild(submit, 10, "mEvaluationBtn");
-        if (MultiLangLabelTTF* label =
-                MultiLangLabelTTF::create("determine_button", 40.0f, kButtonTextColor)) {
-            label->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
-            label->setPosition(perVec(0.5f, 0.5f, submit));
+        if (engine::Node* label = submit->getChildByName("mEvaluationBtnLabel"))
             label->setOpacity(kDimmedOpacity);
-            submit->addChild(label, 1, "mEvaluationBtnLabel");
-        }
     }
     fitLabels();
 }
@@ -329,7 +272,7 @@ void EvaluationDialog::onClickChangeBtn(engine::Node* row) {
 }
 
 void EvaluationDialog::onSubmitCallback(engine::Node* /*sender*/) {
-    if (getChildByName("bg4") != nullptr || closed_) return;
+    if (getChildByName("bg4") != nullptr || isClosed()) return;
     GameData::getInstance()->playEffect(kButtonSound);
     if (engine::Node* questions = getChildByName("bg2")) questions->setVisible(false);
     engine::Sprite* panel = addPanel("Evaluation1/pf_bg_3.png", "bg4", 10.0f);
@@ -343,18 +286,16 @@ void EvaluationDialog::onSubmitCallback(engine::Node* /*sender*/) {
 }
 
 void EvaluationDialog::onQuitCallback(engine::Node* /*sender*/) {
-    if (closed_) return;
+    if (isClosed()) return;
     GameData::getInstance()->playEffect(kButtonSound);
     close();
 }
 
 void EvaluationDialog::close() {
-    if (closed_) return;
-    closed_ = true;
-    engine::RefPtr<EvaluationDialog> keep(this);
-    if (finishCallback_) {
-        Callback callback = finishCallback_;
-        callback(this);
-    }
-    removeFromParent();
+    closeOnce([this] {
+        if (finishCallback_) {
+            Callback callback = finishCallback_;
+            callback(this);
+        }
+    });
 }

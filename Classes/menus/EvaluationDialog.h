@@ -18,15 +18,15 @@
 #include <cstdint>
 #include <functional>
 
+#include "Classes/menus/MenuDialog.h"
 #include "engine/base/Factory.h"
-#include "engine/scene/Layer.h"
 
 namespace engine {
 class Node;
 class Sprite;
 }  // namespace engine
 
-class EvaluationDialog : public engine::Layer {
+class EvaluationDialog : public MenuDialog {
 public:
     using Callback = std::function<void(engine::Node*)>;
 
@@ -35,6 +35,8 @@ public:
     static constexpr uint8_t kDimmedOpacity = 150;
 
     static EvaluationDialog* create();
+    // A full-window layer.
+    bool init() override;
 
     // Run when the dialog closes by its close button or after the store page
     // was opened.
@@ -55,29 +57,26 @@ public:
     int32_t getStars() const { return stars_; }
     int32_t getTickedReasons() const { return tickedReasons_; }
 
-    // Builds the mask and the stars panel (once), then the base behaviour.
-    void onEnter() override;
-    void onExit() override;
     ~EvaluationDialog() override;
 
 protected:
     friend class engine::Factory;
     EvaluationDialog() = default;
 
+    // The mask and the stars panel.
+    void buildView() override;
+    // Keeps every text inside its panel, button or row.
+    void fitLabels() override;
+
 private:
-    void initView();
     // A panel with its title and close button, centred `raise` above the
     // window centre, popping in.
     engine::Sprite* addPanel(const char* picture, const char* name, float raise);
     void addSubtitle(engine::Node* panel, const char* key, float belowTop, float boxWidth);
-    // Keeps every text inside its panel, button or row.
-    void fitLabels();
     // Runs the finish callback and removes the dialog (once).
     void close();
 
     Callback finishCallback_;
     int32_t stars_ = 0;
     int32_t tickedReasons_ = 0;
-    bool built_ = false;
-    bool closed_ = false;
 };

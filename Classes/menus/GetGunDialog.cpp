@@ -6,7 +6,9 @@
 #include "Classes/gui/ozkHelpers.h"
 #include "Classes/i18n/MultiLangLabelTTF.h"
 #include "Classes/i18n/MySelfLabelTTF.h"
+#include "Classes/menus/DialogParts.h"
 #include "Classes/menus/DownLoadLayer.h"
+#include "Classes/menus/ShowcaseTouchArea.h"
 #include "engine/base/RefPtr.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/EventDispatcher.h"
@@ -33,14 +35,6 @@ constexpr float kMainButtonY = 260.0f;  // above the bottom of the window
 
 engine::EventDispatcher* dispatcher() {
     return engine::Director::getInstance()->getEventDispatcher();
-}
-
-// True while the node and every ancestor are visible.
-bool isShown(const engine::Node* node) {
-    for (; node != nullptr; node = node->getParent()) {
-        if (!node->isVisible()) return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -110,7 +104,9 @@ void GetGunDialog::initView(int id, int kind, int songId) {
         mask->setOpacity(kMaskOpacity);
         engine::EventListenerTouchOneByOne* listener = engine::EventListenerTouchOneByOne::create();
         listener->setSwallowTouches(true);
-        listener->onTouchBegan = [this](engine::Touch*, engine::Event*) { return isShown(this); };
+        listener->onTouchBegan = [this](engine::Touch*, engine::Event*) {
+            return ozk_IsVisibleUpToRoot(this);
+        };
         dispatcher()->addEventListenerWithSceneGraphPriority(listener, mask);
     }
 
@@ -184,34 +180,14 @@ void GetGunDialog::addGunContent(engine::Node* panel, int gunId) {
     schedule([this](float dt) { updateSprite3DRotate(dt); }, kRotateKey);
 
     // A transparent strip across the window around the model: dragging it
-    // turns the model.
-    engine::Scale9Sprite* touchArea = engine::Scale9Sprite::create("mask9.png");
-    if (touchArea == nullptr) return;
-    touchArea->setInsets(2.0f, 2.0f, 2.0f, 2.0f);
-    touchArea->setContentSize(
-        engine::Size(engine::Director::getInstance()->getWinSize().width, kTouchAreaHeight));
-    touchArea->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
-    touchArea->setPosition((model != nullptr ? model->getPosition() : engine::Vec2::ZERO) +
-                           engine::Vec2(0.0f, -15.0f));
-    touchArea->setOpacity(0);
-    content->addChild(touchArea, 4, "mTouchLayer");
-
-    engine::EventListenerTouchOneByOne* listener = engine::EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [this, touchArea](engine::Touch* touch, engine::Event*) {
-        if (!active_ || !isShown(touchArea)) return false;
-        const engine::Vec2 local = touchArea->convertToNodeSpace(touch->getLocation());
-        const engine::Size& size = touchArea->getContentSize();
-        if (!engine::Rect(0.0f, 0.0f, size.width, size.height).containsPoint(local)) return false;
-        dragging_ = true;
-        return true;
-    };
-    listener->onTouchMoved = [this](engine::Touch* touch, engine::Event*) {
-        turnModel(touch->getDelta().x * kDragDegreesPerPoint);
-    };
-    listener->onTouchEnded = [this](engine::Touch*, engine::Event*) { dragging_ = false; };
-    listener->onTouchCancelled = [this](engine::Touch*, engine::Event*) { dragging_ = false; };
-    dispatcher()->addEventListenerWithSceneGraphPriority(listener, touchArea);
+    // turns the model. The dialog is hidden or gone once it is not active,
+    // so the strip takes no touch then.
+    const ShowcaseTouchArea::Handlers handlers = ShowcaseTouchArea::spinning(
+        dragging_, kDragDegreesPerPoint, [this](float degrees) { turnModel(degrees); });
+    if (engine::Node* area = ShowcaseTouchArea::createBelow(
+            model != nullptr ? model->getPosition() : engine::Vec2::ZERO, kTouchAreaHeight, handlers)) {
+        content->addChild(area, 4);
+    }
 }
 
 void GetGunDialog::addGiftContent(engine::Node* panel, int skinId, int songId) {
@@ -254,27 +230,16 @@ void GetGunDialog::addButtons(engine::Node* panel) {
     const engine::Size& panelSize = panel->getContentSize();
 
     // Main button, 260 above the bottom of the window, centred on the panel.
-    MySprite* main = ozk_CreateMySprite(
-        "ChooseGun/jswq_bt_3.png", [this](MySprite* sender) { onFinishCallback(sender); }, ClickEffectNone);
-    if (main != nullptr) {
+    if (MySprite* main = DialogParts::addCaptionedButton(
+            panel, 5, "mRewardBtn", "ChooseGun/jswq_bt_3.png",
+            [this](MySprite* sender) { onFinishCallback(sender); }, ClickEffectNone,
+            {"m_reward", 40.0f, kRewardLabelColor, "mRewardLabel"})) {
         const float panelBottom = panel->getPositionY() - panelSize.height * panel->getAnchorPoint().y;
         main->setPosition(panelSize.width * 0.5f, kMainButtonY - panelBottom);
-        panel->addChild(main, 5, "mRewardBtn");
-        if (MultiLangLabelTTF* label = MultiLangLabelTTF::create("m_reward", 40.0f, kRewardLabelColor)) {
-            label->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
-            label->setPosition(perVec(0.5f, 0.5f, main));
-            main->addChild(label, 1, "mRewardLabel");
-        }
         GameData::getInstance()->addJianTouAnimation(main);
     }
 
-    // Close button: top-right corner, half its width inside, 150 above.
-    MySprite* close = ozk_CreateMySprite(
-        "ChooseGun/jswq_bt_1.png", [this](MySprite* sender) { onQuitCallback(sender); }, ClickEffectScale);
-    if (close != nullptr) {
-        close->setPosition(panelSize.width - close->getContentSize().width * 0.5f, panelSize.height + 150.0f);
-        panel->addChild(close, 5, "mCloseBtn");
-    }
+    DialogParts::addCloseButton(panel, 5, [this](MySprite* sender) { onQuitCallback(sender); });
 }
 
 void GetGunDialog::onFinishCallback(engine::Ref* /*sender*/) {
@@ -308,8 +273,5 @@ void GetGunDialog::updateSprite3DRotate(float dt) {
 void GetGunDialog::turnModel(float degrees) {
     engine::Node* panel = getChildByName("mDi");
     engine::Node* content = panel != nullptr ? panel->getChildByName("mCurGunNode") : nullptr;
-    engine::Node* model = content != nullptr ? content->getChildByName("mCurGunTop") : nullptr;
-    if (model == nullptr) return;
-    const engine::Vec3 rotation = model->getRotation3D();
-    model->setRotation3D(engine::Vec3(rotation.x, rotation.y + degrees, rotation.z));
+    ozk_TurnAboutVertical(content != nullptr ? content->getChildByName("mCurGunTop") : nullptr, degrees);
 }

@@ -12,6 +12,7 @@
 #include "Classes/menus/GoldPayment.h"
 #include "Classes/menus/ItemActionButton.h"
 #include "Classes/menus/ShowcaseTouchArea.h"
+#include "Classes/menus/VideoUnlock.h"
 #include "Classes/platform/FirebaseAnalyticsService.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Model3D.h"
@@ -31,38 +32,11 @@ constexpr float kBuildDelay = 0.1f;
 constexpr float kTouchAreaHeight = 350.0f;
 const engine::Color3B kEquippedColor(75, 0, 106);
 constexpr uint8_t kEquippedOpacity = 80;
-// The selection mark is a glow frame a little larger than the icon.
-constexpr const char* kSelectionMark = "gunlayer/txtu.png";
-constexpr float kSelectionMargin = 20.0f;
-
-// The selection mark "mSpGou" fitted around an icon.
-void addSelectionMark(engine::Node* icon) {
-    engine::Sprite* mark = ozk_CreateSprite(kSelectionMark);
-    const engine::Size natural = mark->getContentSize();
-    const engine::Size size = icon->getContentSize();
-    if (natural.width > 0.0f && natural.height > 0.0f) {
-        mark->setScale((size.width + kSelectionMargin) / natural.width,
-                       (size.height + kSelectionMargin) / natural.height);
-    }
-    mark->setPosition(perVec(0.5f, 0.5f, icon));
-    mark->setOpacity(0);
-    icon->addChild(mark, 3, "mSpGou");
-}
-
-void setOpacityOf(engine::Node* parent, const char* name, uint8_t opacity) {
-    if (engine::Node* node = parent != nullptr ? parent->getChildByName(name) : nullptr)
-        node->setOpacity(opacity);
-}
 
 }  // namespace
 
 GunNodeDialog* GunNodeDialog::create() {
     return engine::Factory::create<GunNodeDialog>();
-}
-
-void GunNodeDialog::onExit() {
-    unscheduleAllCallbacks();
-    IconCarousel::onExit();
 }
 
 void GunNodeDialog::addGunNode(bool readyPage) {
@@ -99,7 +73,6 @@ void GunNodeDialog::addAllIconBg(float /*dt*/) {
     look.rightLimit = 6.0f;
     const int count = GameData::getInstance()->getGunCount();
     if (!buildStrip(look, curGunHeight_, count)) return;
-    iconCount_ = count;
 
     if (!readyPage_) {
         const engine::Size win = ozk_WinSize();
@@ -127,10 +100,7 @@ MySprite* GunNodeDialog::makeIcon(int index) {
     engine::Sprite* frame = ozk_CreateSprite("home/sy_pic_6_3.png");
     frame->setPosition(perVec(0.5f, 0.5f, icon));
     icon->addChild(frame, 1, "mGunMc");
-    addSelectionMark(icon);
-    engine::Sprite* lock = ozk_CreateSprite("home/sy_pic_4.png");
-    lock->setPosition(perVec(0.5f, 0.5f, icon));
-    icon->addChild(lock, 4, "mSpSuo");
+    addStateMarks(icon);
     engine::Sprite* equipped = ozk_CreateSprite("home/sy_pic_6_2.png");
     equipped->setPosition(size.width - 16.0f, size.height - 16.0f);
     icon->addChild(equipped, 5, "mGunSelected");
@@ -139,21 +109,11 @@ MySprite* GunNodeDialog::makeIcon(int index) {
 
 int GunNodeDialog::updateCurGunBtn() {
     GameData* data = GameData::getInstance();
-    int selected = -1;
-    const auto& icons = getIcons();
-    for (int i = 0; i < static_cast<int>(icons.size()); ++i) {
-        MySprite* icon = icons[i].get();
-        const bool chosen = icon->getTag() == selectedGunId_;
-        if (chosen) selected = i;
-        icon->setScale(chosen ? kSelectedScale : kNormalScale);
-        setOpacityOf(icon, "mGunSelected", icon->getTag() == data->getCurGun() ? 255 : 0);
-        setOpacityOf(icon, "mSpGou", chosen ? 255 : 0);
-        const GunModel* gun = data->getGunByID(icon->getTag());
-        const bool locked = gun != nullptr && gun->getGunType() != 0;
-        icon->setOpacity(locked ? kLockedIconOpacity : 255);
-        setOpacityOf(icon, "mSpSuo", locked ? 255 : 0);
-    }
-    return selected;
+    return markIconStates(selectedGunId_, data->getCurGun(),
+                          {kNormalScale, kSelectedScale, kLockedIconOpacity, "mGunSelected"}, [data](int id) {
+                              const GunModel* gun = data->getGunByID(id);
+                              return gun != nullptr && gun->getGunType() != 0;
+                          });
 }
 
 void GunNodeDialog::onIconChosen(MySprite* icon) {
@@ -220,12 +180,10 @@ void GunNodeDialog::addModel(int gunId, bool locked) {
     dragging_ = false;
     ShowcaseTouchArea::Handlers handlers;
     if (!locked) {
-        handlers.began = [this] { dragging_ = true; };
-        handlers.moved = [this](float dx) { turnModel(dx * kDragDegreesPerPoint); };
-        handlers.ended = [this] { dragging_ = false; };
+        handlers = ShowcaseTouchArea::spinning(dragging_, kDragDegreesPerPoint,
+                                               [this](float degrees) { turnModel(degrees); });
     }
-    if (engine::Node* area = ShowcaseTouchArea::create(engine::Size(win.width, kTouchAreaHeight),
-                                                       at - engine::Vec2(0.0f, 15.0f), handlers)) {
+    if (engine::Node* area = ShowcaseTouchArea::createBelow(at, kTouchAreaHeight, handlers)) {
         node->addChild(area, 4);
     }
 }
@@ -246,7 +204,7 @@ void GunNodeDialog::addAction(engine::Node* node) {
         if (engine::Label* label = MultiLangLabelTTF::create("chicken_gun", font, engine::Color3B::WHITE)) {
             label->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
             label->setPosition(at);
-            ItemActionButton::fitWidth(label, win.width - 2.0f * ItemActionButton::kSideMargin);
+            ozk_FitWidth(label, win.width - 2.0f * ItemActionButton::kSideMargin);
             node->addChild(label, 5, "mChickenlabel");
         }
         return;
@@ -257,16 +215,8 @@ void GunNodeDialog::addAction(engine::Node* node) {
         // A coming-soon gun is never offered.
         if (gun->getGunType() == 2) return;
         if (gun->getGunNeedStar() > 0) {
-            engine::Sprite* plate = ItemActionButton::createPlate(plain);
-            plate->setPosition(at);
-            engine::Label* label = ItemActionButton::addTextLabel(
-                plate,
-                ozk_formatText("%d/", data->getStarsNum()) + ozk_formatText("%d", gun->getGunNeedStar()),
-                font);
-            if (label != nullptr) label->setName("mNeedStarlabel");
-            ItemActionButton::addIcon(plate, label, "home/sy_ic_2.png", "mNeedStarIcon", gap, iconScale,
-                                      2.0f);
-            node->addChild(plate, 5, "mNeedStarNumBtn");
+            ItemActionButton::addStarPlate(node, 5, at, plain, gun->getGunNeedStar(), font,
+                                           {gap, iconScale, 2.0f});
             return;
         }
         if (gun->getGunGold() != 0 && !readyPage_) {
@@ -285,17 +235,13 @@ void GunNodeDialog::addAction(engine::Node* node) {
                 ItemActionButton::addIcon(button, label, "home/sy_ic_1.png", "mGoldIcon", gap);
             }
         } else {
-            button = ItemActionButton::create(
+            button = ItemActionButton::createVideoButton(
                 plain, id,
                 [this](MySprite*) {
                     startVideo("HOME_GUN_VIDEO", readyPage_ ? "gamepage" : "homepage", kVideoKey,
                                &GunNodeDialog::updateVideoCallback);
                 },
-                true);
-            if (button != nullptr) {
-                engine::Label* label = ItemActionButton::addKeyLabel(button, "Equip", font);
-                ItemActionButton::addIcon(button, label, "home/sy_bt_2_2.png", "mVideoIcon", gap, iconScale);
-            }
+                true, font, "home/sy_bt_2_2.png", {gap, iconScale});
         }
         if (button != nullptr) {
             button->setPosition(at);
@@ -347,54 +293,39 @@ void GunNodeDialog::addNodeBtn(engine::Node* buttonNode, bool equipped) {
     if (buttonNode == nullptr) return;
     const engine::Size win = ozk_WinSize();
     const engine::Vec2 at(win.width * 0.5f, win.height + curGunHeight_ + buttonOffset_);
-    if (equipped) {
-        engine::Sprite* mark =
-            ItemActionButton::createPlate(readyPage_ ? "home/kszb_bt_7.png" : "home/sy_bt_3_4.png");
-        mark->setPosition(at);
-        if (!readyPage_) {
-            if (engine::Label* label =
-                    ItemActionButton::addKeyLabel(mark, "Equipped", 33.0f, kEquippedColor)) {
-                label->setOpacity(kEquippedOpacity);
-            }
-        }
-        buttonNode->addChild(mark, 5, "mEquippedSp");
-        return;
-    }
-    MySprite* button = ItemActionButton::create(
-        readyPage_ ? "home/kszb_bt_4.png" : "home/sy_bt_3.png", selectedGunId_,
+    engine::Sprite* action = ItemActionButton::addEquipAction(
+        buttonNode, 5, at, equipped, readyPage_ ? "home/kszb_bt_7.png" : "home/sy_bt_3_4.png",
+        readyPage_ ? "home/kszb_bt_4.png" : "home/sy_bt_3.png", selectedGunId_, readyPage_ ? 44.0f : 33.0f,
         [this](MySprite*) {
             GameData::getInstance()->setCurGun(selectedGunId_);
             setCurGunBtn(-1);
         },
         true);
-    if (button == nullptr) return;
-    button->setPosition(at);
-    ItemActionButton::addKeyLabel(button, "Equip", readyPage_ ? 44.0f : 33.0f);
-    buttonNode->addChild(button, 5, "mEquipBtn");
+    // The home picker's equipped mark says so.
+    if (equipped && !readyPage_ && action != nullptr) {
+        if (engine::Label* label = ItemActionButton::addKeyLabel(action, "Equipped", 33.0f, kEquippedColor)) {
+            label->setOpacity(kEquippedOpacity);
+        }
+    }
 }
 
 void GunNodeDialog::startVideo(const char* placement, const char* page, const char* pollKey,
                                void (GunNodeDialog::*poll)(float)) {
-    GameData* data = GameData::getInstance();
-    if (!data->addVideoMc()) return;
-    schedule([this, poll](float dt) { (this->*poll)(dt); }, kPollSeconds, pollKey);
-    data->showVideo(placement, "unlockgun", page);
+    VideoUnlock::start(
+        this, pollKey, kPollSeconds, [this, poll](float dt) { (this->*poll)(dt); }, placement, "unlockgun",
+        page);
 }
 
 void GunNodeDialog::updateVideoCallback(float /*dt*/) {
-    const int result = GameData::getInstance()->takeVideoResult();
-    if (result == GameData::kVideoPending) return;
-    unschedule(kVideoKey);
-    if (result != GameData::kVideoRewarded) return;
+    bool rewarded = false;
+    if (!VideoUnlock::ended(this, kVideoKey, &rewarded) || !rewarded) return;
     paidByVideo_ = true;
     onGunUnlock(this);
 }
 
 void GunNodeDialog::updateVideoUpCallback(float /*dt*/) {
-    const int result = GameData::getInstance()->takeVideoResult();
-    if (result == GameData::kVideoPending) return;
-    unschedule(kVideoUpKey);
-    if (result == GameData::kVideoRewarded) onGunUp();
+    bool rewarded = false;
+    if (VideoUnlock::ended(this, kVideoUpKey, &rewarded) && rewarded) onGunUp();
 }
 
 void GunNodeDialog::onGunUnlock(engine::Ref* /*sender*/) {
@@ -405,11 +336,7 @@ void GunNodeDialog::onGunUnlock(engine::Ref* /*sender*/) {
                                   gun->getGunName() + ";" + (paidByVideo_ ? "ad" : "diamond") + ";" +
                                       (readyPage_ ? "gamepage" : "homepage"));
         data->unlockGun(selectedGunId_);
-        for (const engine::RefPtr<MySprite>& icon : getIcons()) {
-            if (icon->getTag() != selectedGunId_) continue;
-            icon->setOpacity(255);
-            setOpacityOf(icon.get(), "mSpSuo", 0);
-        }
+        showIconUnlocked(selectedGunId_);
     }
     setCurGunBtn(-1);
     if (readyPage_) return;
@@ -434,8 +361,5 @@ void GunNodeDialog::updateSprite3DRotate(float dt) {
 
 void GunNodeDialog::turnModel(float degrees) {
     engine::Node* node = getChildByName("mCurGunNode");
-    engine::Node* model = node != nullptr ? node->getChildByName("mCurGunTop") : nullptr;
-    if (model == nullptr) return;
-    const engine::Vec3 r = model->getRotation3D();
-    model->setRotation3D(engine::Vec3(r.x, r.y + degrees, r.z));
+    ozk_TurnAboutVertical(node != nullptr ? node->getChildByName("mCurGunTop") : nullptr, degrees);
 }

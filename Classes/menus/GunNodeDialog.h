@@ -76,8 +76,6 @@ public:
     bool isDragging() const { return dragging_; }
     float getButtonOffset() const { return buttonOffset_; }
 
-    void onExit() override;
-
 protected:
     friend class engine::Factory;
     GunNodeDialog() = default;
@@ -101,6 +99,5 @@ private:
     float modelOffset_ = kModelOffset;
     float buttonOffset_ = kHomeButtonOffset;
     int selectedGunId_ = 0;
-    int iconCount_ = 0;
     bool paidByVideo_ = false;
 };

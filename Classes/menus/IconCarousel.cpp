@@ -15,11 +15,13 @@
 
 namespace {
 
-bool isShown(const engine::Node* node) {
-    for (; node != nullptr; node = node->getParent()) {
-        if (!node->isVisible()) return false;
-    }
-    return true;
+constexpr const char* kSelectionMark = "gunlayer/txtu.png";
+constexpr float kSelectionMargin = 20.0f;
+constexpr const char* kLock = "home/sy_pic_4.png";
+
+void setOpacityOf(engine::Node* parent, const char* name, uint8_t opacity) {
+    if (engine::Node* node = parent != nullptr ? parent->getChildByName(name) : nullptr)
+        node->setOpacity(opacity);
 }
 
 // The strip picture at the strip's size and place.
@@ -34,6 +36,52 @@ engine::Sprite* stripPicture(const std::string& picture, const engine::Size& siz
 }
 
 }  // namespace
+
+void IconCarousel::onExit() {
+    unscheduleAllCallbacks();
+    Node::onExit();
+}
+
+void IconCarousel::addStateMarks(MySprite* icon) {
+    const engine::Size size = icon->getContentSize();
+    engine::Sprite* mark = ozk_CreateSprite(kSelectionMark);
+    const engine::Size natural = mark->getContentSize();
+    if (natural.width > 0.0f && natural.height > 0.0f) {
+        mark->setScale((size.width + kSelectionMargin) / natural.width,
+                       (size.height + kSelectionMargin) / natural.height);
+    }
+    mark->setPosition(perVec(0.5f, 0.5f, icon));
+    mark->setOpacity(0);
+    icon->addChild(mark, 3, "mSpGou");
+    engine::Sprite* lock = ozk_CreateSprite(kLock);
+    lock->setPosition(perVec(0.5f, 0.5f, icon));
+    icon->addChild(lock, 4, "mSpSuo");
+}
+
+int IconCarousel::markIconStates(int selectedId, int equippedId, const IconStates& states,
+                                 const std::function<bool(int id)>& isLocked) {
+    int selected = -1;
+    for (int i = 0; i < static_cast<int>(icons_.size()); ++i) {
+        MySprite* icon = icons_[i].get();
+        const bool chosen = icon->getTag() == selectedId;
+        if (chosen) selected = i;
+        icon->setScale(chosen ? states.selectedScale : states.normalScale);
+        setOpacityOf(icon, states.equippedMark, icon->getTag() == equippedId ? 255 : 0);
+        setOpacityOf(icon, "mSpGou", chosen ? 255 : 0);
+        const bool locked = isLocked(icon->getTag());
+        icon->setOpacity(locked ? states.lockedOpacity : 255);
+        setOpacityOf(icon, "mSpSuo", locked ? 255 : 0);
+    }
+    return selected;
+}
+
+void IconCarousel::showIconUnlocked(int id) {
+    for (const engine::RefPtr<MySprite>& icon : icons_) {
+        if (icon->getTag() != id) continue;
+        icon->setOpacity(255);
+        setOpacityOf(icon.get(), "mSpSuo", 0);
+    }
+}
 
 engine::Node* IconCarousel::iconBgNode() const {
     engine::Node* clip = getChildByName("mClippRewardNode");
@@ -62,7 +110,7 @@ bool IconCarousel::buildStrip(const StripLook& look, float height, int iconCount
     engine::EventListenerTouchOneByOne* listener = engine::EventListenerTouchOneByOne::create();
     listener->setSwallowTouches(true);
     listener->onTouchBegan = [this, strip](engine::Touch* touch, engine::Event*) {
-        if (!isShown(strip)) return false;
+        if (!ozk_IsVisibleUpToRoot(strip)) return false;
         engine::Rect area = strip->getBoundingBox();
         area.origin.y -= look_.claimBelow;
         area.size.height += look_.claimBelow;

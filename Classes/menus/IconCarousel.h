@@ -8,8 +8,15 @@
 // slides it there. A tap on an icon (a touch that moved 10 points or less)
 // slides that icon to the centre and hands it to onIconChosen. Icons that
 // leave the strip on one side come back on the other (onIconBgPosX).
+//
+// Every icon shows its item's state the same way: the selected icon is
+// larger and framed by the selection mark "mSpGou", the equipped item's icon
+// carries the picker's equipped mark, and a locked item's icon is dimmed
+// under the lock "mSpSuo".
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,8 +55,30 @@ public:
     bool isSnapping() const { return snapping_; }
     float getHalfWidth() const { return halfWidth_; }
 
+    // Stops every timer of the picker (the delayed build, the video polls),
+    // then the base behaviour.
+    void onExit() override;
+
 protected:
     IconCarousel() = default;
+
+    // How the icons show their items' states.
+    struct IconStates {
+        float normalScale;
+        float selectedScale;
+        uint8_t lockedOpacity;
+        // The name of the equipped item's mark on its icon.
+        const char* equippedMark;
+    };
+    // Puts the selection mark (hidden, a glow a little larger than the icon)
+    // and the lock (shown) on a new icon.
+    static void addStateMarks(MySprite* icon);
+    // Scales and marks every icon for the selected and the equipped item;
+    // the index of the selected icon or -1.
+    int markIconStates(int selectedId, int equippedId, const IconStates& states,
+                       const std::function<bool(int id)>& isLocked);
+    // The icon of item `id` no longer shows it locked.
+    void showIconUnlocked(int id);
 
     // What the pickers set before the strip is built.
     struct StripLook {

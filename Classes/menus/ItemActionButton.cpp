@@ -1,9 +1,8 @@
 #include "Classes/menus/ItemActionButton.h"
 
-#include <algorithm>
-
 #include "Classes/data/GameData.h"
 #include "Classes/gui/MySprite.h"
+#include "Classes/gui/ozkFormat.h"
 #include "Classes/gui/ozkHelpers.h"
 #include "Classes/i18n/MultiLangLabelTTF.h"
 #include "Classes/i18n/MySelfLabelTTF.h"
@@ -17,7 +16,7 @@ engine::Label* centreOn(engine::Node* button, engine::Label* label) {
     if (button == nullptr || label == nullptr) return label;
     label->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
     label->setPosition(perVec(0.5f, 0.5f, button));
-    ItemActionButton::fitWidth(label, button->getContentSize().width - 2.0f * ItemActionButton::kSideMargin);
+    ozk_FitWidth(label, button->getContentSize().width - 2.0f * ItemActionButton::kSideMargin);
     button->addChild(label, 2);
     return label;
 }
@@ -63,8 +62,7 @@ engine::Sprite* ItemActionButton::addIcon(engine::Node* button, engine::Label* l
     if (label != nullptr) {
         const float room = button->getContentSize().width - 2.0f * kSideMargin - gap -
                            icon->getContentSize().width * iconScale;
-        label->setScale(1.0f);
-        fitWidth(label, room);
+        ozk_FitWidth(label, room);
     }
     alignCenterPosX(button, icon, label, gap);
     if (label == nullptr) icon->setPosition(perVec(0.5f, 0.5f, button));
@@ -72,10 +70,46 @@ engine::Sprite* ItemActionButton::addIcon(engine::Node* button, engine::Label* l
     return icon;
 }
 
-void ItemActionButton::fitWidth(engine::Label* label, float width) {
-    if (label == nullptr) return;
-    const float natural = label->getContentSize().width;
-    if (natural <= 0.0f || width <= 0.0f) return;
-    const float scale = std::min(1.0f, width / natural);
-    label->setScale(scale);
+engine::Sprite* ItemActionButton::addStarPlate(engine::Node* parent, int z, const engine::Vec2& at,
+                                               const std::string& picture, int needStars, float fontSize,
+                                               const IconLook& icon) {
+    engine::Sprite* plate = createPlate(picture);
+    plate->setPosition(at);
+    engine::Label* label = addTextLabel(
+        plate,
+        ozk_formatText("%d/", GameData::getInstance()->getStarsNum()) + ozk_formatText("%d", needStars),
+        fontSize);
+    if (label != nullptr) label->setName("mNeedStarlabel");
+    addIcon(plate, label, "home/sy_ic_2.png", "mNeedStarIcon", icon.gap, icon.scale, icon.raise);
+    if (parent != nullptr) parent->addChild(plate, z, "mNeedStarNumBtn");
+    return plate;
+}
+
+engine::Sprite* ItemActionButton::addEquipAction(engine::Node* parent, int z, const engine::Vec2& at,
+                                                 bool equipped, const std::string& markPicture,
+                                                 const std::string& buttonPicture, int id, float fontSize,
+                                                 const Action& equip, bool swallow) {
+    if (parent == nullptr) return nullptr;
+    if (equipped) {
+        engine::Sprite* mark = createPlate(markPicture);
+        mark->setPosition(at);
+        parent->addChild(mark, z, "mEquippedSp");
+        return mark;
+    }
+    MySprite* button = create(buttonPicture, id, equip, swallow);
+    if (button == nullptr) return nullptr;
+    button->setPosition(at);
+    addKeyLabel(button, "Equip", fontSize);
+    parent->addChild(button, z, "mEquipBtn");
+    return button;
+}
+
+MySprite* ItemActionButton::createVideoButton(const std::string& picture, int id, const Action& watch,
+                                              bool swallow, float fontSize, const std::string& videoIcon,
+                                              const IconLook& icon) {
+    MySprite* button = create(picture, id, watch, swallow);
+    if (button == nullptr) return nullptr;
+    engine::Label* label = addKeyLabel(button, "Equip", fontSize);
+    addIcon(button, label, videoIcon, "mVideoIcon", icon.gap, icon.scale, icon.raise);
+    return button;
 }

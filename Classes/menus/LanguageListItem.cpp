@@ -6,12 +6,7 @@
 #include "Classes/gui/ozkHelpers.h"
 #include "Classes/i18n/MultiLanguageManager.h"
 #include "Classes/i18n/MySelfLabelTTF.h"
-#include "Classes/menus/SettingItem.h"
-#include "engine/runtime/Director.h"
-#include "engine/runtime/EventDispatcher.h"
-#include "engine/runtime/EventListenerTouchOneByOne.h"
 #include "engine/runtime/NotificationCenter.h"
-#include "engine/runtime/Touch.h"
 
 namespace {
 
@@ -23,7 +18,7 @@ constexpr float kNameGap = 16.0f;
 
 }  // namespace
 
-LanguageListItem::LanguageListItem() {
+LanguageListItem::LanguageListItem() : TapSprite(/*swallowTouches=*/false) {
     engine::NotificationCenter::getInstance()->addObserver(
         this, [this](engine::Ref* sender) { onLanguageNotified(sender); },
         MultiLanguageManager::kNotifyLanguage);
@@ -78,9 +73,7 @@ void LanguageListItem::refresh() {
         // A long name is shrunk so that it ends before the check mark.
         const float checkLeft =
             size.width - kCheckFromRight - (checkMark_ ? checkMark_->getContentSize().width * 0.5f : 0.0f);
-        const float room = checkLeft - kNameGap - size.width * kNameX;
-        const float width = name->getContentSize().width;
-        name->setScale(width > room && room > 0.0f ? room / width : 1.0f);
+        ozk_FitWidth(name, checkLeft - kNameGap - size.width * kNameX);
     }
 }
 
@@ -97,53 +90,13 @@ void LanguageListItem::onLanguageNotified(engine::Ref* /*sender*/) {
     refresh();
 }
 
-void LanguageListItem::onEnter() {
-    Sprite::onEnter();
-    if (listener_) return;
-    listener_.reset(engine::EventListenerTouchOneByOne::create());
-    listener_->setSwallowTouches(false);
-    listener_->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); };
-    listener_->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onTouchMoved(t, e); };
-    listener_->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchEnded(t, e); };
-    listener_->onTouchCancelled = [this](engine::Touch*, engine::Event*) { movedOut_ = true; };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
-        listener_.get(), this);
-}
-
-void LanguageListItem::onExit() {
-    if (listener_) {
-        engine::Director::getInstance()->getEventDispatcher()->removeEventListener(listener_.get());
-        listener_.reset();
-    }
-    Sprite::onExit();
-}
-
-bool LanguageListItem::isInside(const engine::Vec2& world) const {
-    const engine::Size& size = getContentSize();
-    return engine::Rect(0, 0, size.width, size.height).containsPoint(convertToNodeSpace(world));
-}
-
-bool LanguageListItem::onTouchBegan(engine::Touch* touch, engine::Event* /*event*/) {
-    for (const engine::Node* n = this; n != nullptr; n = n->getParent()) {
-        if (!n->isVisible()) return false;
-    }
-    const engine::Vec2 at = touch->getLocation();
-    touchStartX_ = at.x;
-    touchStartY_ = at.y;
-    movedOut_ = false;
-    return isInside(at) && SettingItem::isInVisibleList(this, at);
-}
-
-void LanguageListItem::onTouchMoved(engine::Touch* touch, engine::Event* /*event*/) {
-    const engine::Vec2 at = touch->getLocation();
+bool LanguageListItem::tapMovedTooFar(const engine::Vec2& start, const engine::Vec2& at) const {
     // A thousandth of a point of slack: a 5-point wobble converted through
     // the view's scale must not read as a scroll.
-    if (!isInside(at) || std::fabs(at.y - touchStartY_) > kScrollDistance + 1e-3f) movedOut_ = true;
+    return std::fabs(at.y - start.y) > kScrollDistance + 1e-3f;
 }
 
-void LanguageListItem::onTouchEnded(engine::Touch* touch, engine::Event* /*event*/) {
-    if (movedOut_ || !isInside(touch->getLocation())) return;
-    engine::RefPtr<LanguageListItem> keep(this);
+void LanguageListItem::onTap() {
     GameData* data = GameData::getInstance();
     data->playEffect("mp3/btn.mp3");
     if (isCurrent()) return;

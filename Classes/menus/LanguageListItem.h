@@ -15,18 +15,12 @@
 #include <cstdint>
 #include <string>
 
+#include "Classes/gui/TapSprite.h"
 #include "engine/base/Factory.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/Vec2.h"
-#include "engine/scene/Sprite.h"
 
-namespace engine {
-class Event;
-class EventListenerTouchOneByOne;
-class Touch;
-}  // namespace engine
-
-class LanguageListItem : public engine::Sprite {
+class LanguageListItem : public TapSprite {
 public:
     static constexpr const char* kRowPicture = "setting/szyy_bg_1.png";
     static constexpr const char* kCurrentRowPicture = "setting/szyy_bg_1_2.png";
@@ -54,29 +48,24 @@ public:
     // The current language changed: pictures and places again.
     void onLanguageNotified(engine::Ref* sender);
 
-    void onEnter() override;
-    void onExit() override;
     ~LanguageListItem() override;
 
 protected:
     friend class engine::Factory;
     LanguageListItem();
 
+    // Switches the game to this row's language.
+    void onTap() override;
+    // A vertical move beyond kScrollDistance: the list scrolls.
+    bool tapMovedTooFar(const engine::Vec2& start, const engine::Vec2& at) const override;
+
 private:
     bool isCurrent() const;
     // Row and check-mark pictures, the places of the check mark and the name.
     void refresh();
-    bool isInside(const engine::Vec2& world) const;
-    bool onTouchBegan(engine::Touch* touch, engine::Event* event);
-    void onTouchMoved(engine::Touch* touch, engine::Event* event);
-    void onTouchEnded(engine::Touch* touch, engine::Event* event);
 
     int32_t languageType_ = 0;
     std::string languageDisplayName_;
     bool isSelected_ = false;
-    float touchStartX_ = 0.0f;
-    float touchStartY_ = 0.0f;
-    bool movedOut_ = false;
     engine::RefPtr<engine::Sprite> checkMark_;
-    engine::RefPtr<engine::EventListenerTouchOneByOne> listener_;
 };

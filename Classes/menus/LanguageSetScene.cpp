@@ -10,7 +10,6 @@
 #include "engine/runtime/Director.h"
 #include "engine/runtime/EventDispatcher.h"
 #include "engine/runtime/EventListenerTouchOneByOne.h"
-#include "engine/runtime/NotificationCenter.h"
 #include "engine/runtime/Touch.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Sprite.h"
@@ -27,52 +26,44 @@ constexpr float kTitleGap = 10.0f;
 
 }  // namespace
 
-LanguageSetScene::~LanguageSetScene() {
-    engine::NotificationCenter::getInstance()->removeAllObservers(this);
-}
+LanguageSetScene::~LanguageSetScene() = default;
 
 LanguageSetScene* LanguageSetScene::create() {
     return engine::Factory::create<LanguageSetScene>();
 }
 
-void LanguageSetScene::onEnter() {
-    Layer::onEnter();
-    if (!built_) {
-        built_ = true;
-        initView();
-    }
-    listenOnTopBar();
-    // The title takes its new text on the same notification; fitHeader takes
-    // it again, so the order of the observers does not matter.
-    engine::NotificationCenter::getInstance()->addObserver(
-        this, [this](engine::Ref*) { fitHeader(); }, MultiLanguageManager::kNotifyLanguage);
+bool LanguageSetScene::init() {
+    if (!MenuDialog::init()) return false;
+    coverWindow();
+    return true;
 }
 
-void LanguageSetScene::fitHeader() {
+void LanguageSetScene::onEnter() {
+    MenuDialog::onEnter();
+    listenOnTopBar();
+}
+
+void LanguageSetScene::fitLabels() {
     engine::Node* header = topBarMask_ ? topBarMask_->getChildByName("mHeader") : nullptr;
     if (header == nullptr) return;
     auto* title = dynamic_cast<MultiLangLabelTTF*>(header->getChildByName("mTitleLabel"));
     engine::Node* icon = header->getChildByName("mIcon");
     if (title == nullptr || icon == nullptr) return;
-    title->updateView(title->getLocalStringKey());
     // Centred on the header, clear of the icon on its left.
     const float half = header->getContentSize().width * 0.5f - icon->getPositionX() -
                        icon->getContentSize().width * 0.5f - kTitleGap;
-    title->setScale(1.0f);
-    const float width = title->getContentSize().width;
-    if (half > 0.0f && width > 2.0f * half) title->setScale(2.0f * half / width);
+    ozk_FitWidth(ozk_RefreshText(title), 2.0f * half);
 }
 
 void LanguageSetScene::onExit() {
-    Layer::onExit();
-    engine::NotificationCenter::getInstance()->removeAllObservers(this);
     if (topBarListener_) {
         engine::Director::getInstance()->getEventDispatcher()->removeEventListener(topBarListener_.get());
         topBarListener_.reset();
     }
+    MenuDialog::onExit();
 }
 
-void LanguageSetScene::initView() {
+void LanguageSetScene::buildView() {
     const engine::Size win = ozk_WinSize();
     GameData* data = GameData::getInstance();
     data->addBg(this, false);
@@ -118,7 +109,7 @@ void LanguageSetScene::initView() {
             title->setPosition(headerSize.width * 0.5f, headerSize.height * 0.5f);
             header->addChild(title, 1, "mTitleLabel");
         }
-        fitHeader();
+        fitLabels();
     }
 
     MySprite* back = MySprite::create(
@@ -137,9 +128,7 @@ void LanguageSetScene::listenOnTopBar() {
     topBarListener_.reset(engine::EventListenerTouchOneByOne::create());
     topBarListener_->setSwallowTouches(true);
     topBarListener_->onTouchBegan = [bar](engine::Touch* touch, engine::Event*) {
-        const engine::Size& size = bar->getContentSize();
-        return engine::Rect(0, 0, size.width, size.height)
-            .containsPoint(bar->convertToNodeSpace(touch->getLocation()));
+        return ozk_ContainsWorldPoint(bar, touch->getLocation());
     };
     engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
         topBarListener_.get(), bar);
@@ -170,13 +159,11 @@ void LanguageSetScene::_cellProcess(engine::Node* /*cell*/) {
 }
 
 void LanguageSetScene::onBackCallback(engine::Node* /*sender*/) {
-    if (closed_) return;
-    closed_ = true;
-    engine::RefPtr<LanguageSetScene> keep(this);
-    GameData::getInstance()->playEffect("mp3/btn.mp3");
-    if (backCallback_) {
-        Callback callback = backCallback_;
-        callback(this);
-    }
-    removeFromParent();
+    closeOnce([this] {
+        GameData::getInstance()->playEffect("mp3/btn.mp3");
+        if (backCallback_) {
+            Callback callback = backCallback_;
+            callback(this);
+        }
+    });
 }

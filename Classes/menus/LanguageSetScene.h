@@ -11,9 +11,9 @@
 
 #include <functional>
 
+#include "Classes/menus/MenuDialog.h"
 #include "engine/base/Factory.h"
 #include "engine/base/RefPtr.h"
-#include "engine/scene/Layer.h"
 
 namespace engine {
 class EventListenerTouchOneByOne;
@@ -23,7 +23,7 @@ class Scale9Sprite;
 
 class ozkUITableView;
 
-class LanguageSetScene : public engine::Layer {
+class LanguageSetScene : public MenuDialog {
 public:
     using Callback = std::function<void(engine::Node*)>;
 
@@ -32,6 +32,8 @@ public:
     static constexpr float kListBottom = 150.0f;
 
     static LanguageSetScene* create();
+    // A full-window layer.
+    bool init() override;
 
     // Run when the back button closes the screen.
     void setBackCallback(const Callback& callback) { backCallback_ = callback; }
@@ -43,9 +45,10 @@ public:
 
     ozkUITableView* getTableView() const { return tableView_.get(); }
 
-    // Base behaviour, then initView (once).
+    // The base behaviour (the view is built first), then the top bar takes
+    // its touches.
     void onEnter() override;
-    // Base behaviour, then the top bar's touch listener goes.
+    // The top bar's touch listener goes, then the base behaviour.
     void onExit() override;
     ~LanguageSetScene() override;
 
@@ -53,16 +56,16 @@ protected:
     friend class engine::Factory;
     LanguageSetScene() = default;
 
-private:
-    void initView();
-    void listenOnTopBar();
+    // The background, the list, the top bar and the back button.
+    void buildView() override;
     // The header title in the current language, shrunk to clear the icon.
-    void fitHeader();
+    void fitLabels() override;
+
+private:
+    void listenOnTopBar();
 
     engine::RefPtr<ozkUITableView> tableView_;
     engine::RefPtr<engine::Scale9Sprite> topBarMask_;
     engine::RefPtr<engine::EventListenerTouchOneByOne> topBarListener_;
     Callback backCallback_;
-    bool built_ = false;
-    bool closed_ = false;
 };

@@ -7,7 +7,6 @@
 #include "engine/runtime/NotificationCenter.h"
 #include "engine/runtime/Touch.h"
 #include "engine/scene/Label.h"
-#include "engine/scene/ScrollView.h"
 
 namespace {
 
@@ -124,20 +123,7 @@ void SettingItem::setTitleEnd(float share) {
 }
 
 void SettingItem::fitTitle() {
-    if (!titleTTF_) return;
-    titleTTF_->setScale(1.0f);
-    const float room = getContentSize().width * (titleEnd_ - kTitleX);
-    const float width = titleTTF_->getContentSize().width;
-    if (room > 0.0f && width > room) titleTTF_->setScale(room / width);
-}
-
-bool SettingItem::isInVisibleList(const engine::Node* node, const engine::Vec2& world) {
-    for (const engine::Node* n = node; n != nullptr; n = n->getParent()) {
-        if (auto* list = dynamic_cast<const engine::ScrollView*>(n)) {
-            return list->getViewRect().containsPoint(world);
-        }
-    }
-    return true;
+    if (titleTTF_) ozk_FitWidth(titleTTF_.get(), getContentSize().width * (titleEnd_ - kTitleX));
 }
 
 void SettingItem::onEnter() {
@@ -160,6 +146,6 @@ void SettingItem::onExit() {
 }
 
 bool SettingItem::onTouchBegan(engine::Touch* touch, engine::Event* event) {
-    if (!isInVisibleList(this, touch->getLocation())) return false;
+    if (!ozk_IsInVisibleList(this, touch->getLocation())) return false;
     return MySprite::onTouchBegan(touch, event);
 }

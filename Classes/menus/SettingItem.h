@@ -6,7 +6,7 @@
 // language's text is too long, also after a language change.
 //
 // Inside a scrolling list a row takes a tap only where the list shows it
-// (isInVisibleList), so rows scrolled out of sight stay inert.
+// (ozk_IsInVisibleList), so rows scrolled out of sight stay inert.
 #pragma once
 
 #include <string>
@@ -65,10 +65,6 @@ public:
     // row's right edge); the title is shrunk to end there.
     void setTitleEnd(float share);
     float getTitleEnd() const { return titleEnd_; }
-
-    // Whether `world` lies where a scrolling list holding `node` shows its
-    // content; true for a node that is not in a scrolling list.
-    static bool isInVisibleList(const engine::Node* node, const engine::Vec2& world);
 
     void onEnter() override;
     void onExit() override;

@@ -142,9 +142,7 @@ void SettingLayer::addScrollView() {
             text->setPosition(rowSize.width * kControlX, rowSize.height * 0.5f);
             // Centred at 0.88 of the row: as wide as twice the room to the
             // row's right edge, less a margin.
-            const float room = 2.0f * (rowSize.width * (1.0f - kControlX) - 8.0f);
-            const float width = text->getContentSize().width;
-            if (width > room && room > 0.0f) text->setScale(room / width);
+            ozk_FitWidth(text, 2.0f * (rowSize.width * (1.0f - kControlX) - 8.0f));
             version->addChild(text, 1, "mVersionLabel");
         }
     }
@@ -197,10 +195,7 @@ void SettingLayer::addSlider(SettingItem* row, float volume, Volume which) {
     auto* listener = engine::EventListenerTouchOneByOne::create();
     listener->setSwallowTouches(true);
     listener->onTouchBegan = [knob](engine::Touch* touch, engine::Event*) {
-        for (const engine::Node* n = knob; n != nullptr; n = n->getParent()) {
-            if (!n->isVisible()) return false;
-        }
-        if (!SettingItem::isInVisibleList(knob, touch->getLocation())) return false;
+        if (!ozk_IsVisibleUpToRoot(knob) || !ozk_IsInVisibleList(knob, touch->getLocation())) return false;
         const engine::Vec2 local = knob->convertToNodeSpace(touch->getLocation());
         const engine::Size size = knob->getContentSize();
         return local.x >= -kKnobGrabMargin && local.x <= size.width + kKnobGrabMargin && local.y >= 0.0f &&

@@ -14,6 +14,7 @@
 #include "Classes/menus/GoldPayment.h"
 #include "Classes/menus/ItemActionButton.h"
 #include "Classes/menus/ShowcaseTouchArea.h"
+#include "Classes/menus/VideoUnlock.h"
 #include "Classes/platform/FirebaseAnalyticsService.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/EventDispatcher.h"
@@ -67,13 +68,73 @@ void addNamePlate(MySprite* cell, const std::string& name, float plateX, float p
     const float left = plateX + plate->getContentSize().width * 0.5f + gap;
     label->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE_LEFT);
     label->setPosition(left, plate->getPositionY());
-    ItemActionButton::fitWidth(label, size.width - left - kNameMargin);
+    ozk_FitWidth(label, size.width - left - kNameMargin);
     cell->addChild(label, 2, "mNameLabel");
 }
 
 // The text of a key with one number in it ("level_up").
 std::string formatKey(const char* key, int value) {
     return ozk_formatText(MultiLanguageManagerLabel::getInstance()->getNewString(key), value);
+}
+
+// What the actions of the gun cells and the skin cells look like.
+struct CellLook {
+    const char* goldButton;
+    float goldFont;
+    // The equip button, also the one that unlocks by video.
+    const char* equipButton;
+    const char* equippedMark;
+    float starIconRaise;
+};
+const CellLook kGunCellLook{"gunlayer/sdqx_bt_4.png", 32.0f, "gunlayer/sdqx_bt_1.png",
+                            "gunlayer/sdqx_bt_3.png", 2.0f};
+const CellLook kSkinCellLook{"gunlayer/sdk_bt_2.png", 30.0f, "gunlayer/sdk_bt_1.png", "gunlayer/sdk_bt_3.png",
+                             0.0f};
+constexpr const char* kStarPlate = "gunlayer/sdk_bt_2.png";
+constexpr float kStarFont = 36.0f;
+constexpr float kActionFont = 33.0f;
+
+// A button showing a price (or another text) with the gold icon beside it.
+MySprite* createGoldButton(const char* picture, int id, const std::string& text, float fontSize,
+                           const ItemActionButton::Action& action) {
+    MySprite* button = ItemActionButton::create(picture, id, action, false);
+    if (button != nullptr) {
+        engine::Label* label = ItemActionButton::addTextLabel(button, text, fontSize);
+        ItemActionButton::addIcon(button, label, "gunlayer/sdqx_bt_4_2.png", "mGoldIcon", kIconGap);
+    }
+    return button;
+}
+
+// The action of a locked item bought with gold (`gold` is its price) or, for
+// a price of 0, unlocked by rewarded video.
+void addUnlockButton(engine::Node* buttonNode, const engine::Vec2& at, int id, int gold, const CellLook& look,
+                     const ItemActionButton::Action& buy, const ItemActionButton::Action& watch) {
+    MySprite* button =
+        gold != 0 ? createGoldButton(look.goldButton, id, ozk_formatText("%d", gold), look.goldFont, buy)
+                  : ItemActionButton::createVideoButton(look.equipButton, id, watch, false, kActionFont,
+                                                        "gunlayer/sdqx_bt_2_2.png", {kIconGap});
+    if (button == nullptr) return;
+    button->setPosition(at);
+    buttonNode->addChild(button, 1, "mUnlockBtn");
+}
+
+// The star requirement plate of a cell, tagged with the item's ID.
+void addStarPlate(engine::Node* buttonNode, const engine::Vec2& at, int id, int needStars,
+                  const CellLook& look) {
+    ItemActionButton::addStarPlate(buttonNode, 1, at, kStarPlate, needStars, kStarFont,
+                                   {kIconGap, 1.0f, look.starIconRaise})
+        ->setTag(id);
+}
+
+// The picture of every cell, the chosen one's highlighted (and its glow, when
+// it has one, shown).
+void highlightCell(const std::vector<engine::RefPtr<MySprite>>& cells, int id, const char* chosenPicture,
+                   const char* picture) {
+    for (const engine::RefPtr<MySprite>& cell : cells) {
+        const bool chosen = cell->getTag() == id;
+        ozk_SetPicture(cell.get(), chosen ? chosenPicture : picture);
+        if (engine::Node* glow = cell->getChildByName("mTxTuSp")) glow->setVisible(chosen);
+    }
 }
 
 }  // namespace
@@ -140,9 +201,7 @@ void ShopLayerDialog::initView() {
     engine::EventListenerTouchOneByOne* headerTouch = engine::EventListenerTouchOneByOne::create();
     headerTouch->setSwallowTouches(true);
     headerTouch->onTouchBegan = [header](engine::Touch* touch, engine::Event*) {
-        const engine::Size& s = header->getContentSize();
-        return header->isVisible() && engine::Rect(0, 0, s.width, s.height)
-                                          .containsPoint(header->convertToNodeSpace(touch->getLocation()));
+        return header->isVisible() && ozk_ContainsWorldPoint(header, touch->getLocation());
     };
     engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(headerTouch,
                                                                                                   header);
@@ -318,11 +377,7 @@ void ShopLayerDialog::onGunCellTap(MySprite* cell) {
 }
 
 void ShopLayerDialog::onShowGunTxTuSp(int gunId) {
-    for (const engine::RefPtr<MySprite>& cell : gunCells_) {
-        const bool chosen = cell->getTag() == gunId;
-        ozk_SetPicture(cell.get(), chosen ? "gunlayer/sdqx_bg_2_2.png" : "gunlayer/sdqx_bg_2.png");
-        if (engine::Node* glow = cell->getChildByName("mTxTuSp")) glow->setVisible(chosen);
-    }
+    highlightCell(gunCells_, gunId, "gunlayer/sdqx_bg_2_2.png", "gunlayer/sdqx_bg_2.png");
 }
 
 void ShopLayerDialog::addCurGunTop(int gunId) {
@@ -361,12 +416,10 @@ void ShopLayerDialog::addCurGunTop(int gunId) {
 
     ShowcaseTouchArea::Handlers handlers;
     if (!locked) {
-        handlers.began = [this] { dragging_ = true; };
-        handlers.moved = [this](float dx) { turnModel(dx * kDragDegreesPerPoint); };
-        handlers.ended = [this] { dragging_ = false; };
+        handlers = ShowcaseTouchArea::spinning(dragging_, kDragDegreesPerPoint,
+                                               [this](float degrees) { turnModel(degrees); });
     }
-    if (engine::Node* area = ShowcaseTouchArea::create(engine::Size(win.width, kTouchAreaHeight),
-                                                       at - engine::Vec2(0.0f, 15.0f), handlers)) {
+    if (engine::Node* area = ShowcaseTouchArea::createBelow(at, kTouchAreaHeight, handlers)) {
         page->addChild(area, kTouchAreaZOrder);
     }
 }
@@ -377,10 +430,7 @@ void ShopLayerDialog::updateSprite3DRotate(float dt) {
 }
 
 void ShopLayerDialog::turnModel(float degrees) {
-    engine::Node* model = child(gunPage(), "mCurGunTop");
-    if (model == nullptr) return;
-    const engine::Vec3 r = model->getRotation3D();
-    model->setRotation3D(engine::Vec3(r.x, r.y + degrees, r.z));
+    ozk_TurnAboutVertical(child(gunPage(), "mCurGunTop"), degrees);
 }
 
 void ShopLayerDialog::addUserBtn(MySprite* cell) {
@@ -403,8 +453,7 @@ void ShopLayerDialog::addUserBtn(MySprite* cell) {
             label->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
             label->setPosition(at);
             label->setTag(gunId);
-            ItemActionButton::fitWidth(label,
-                                       cell->getContentSize().width - 2.0f * ItemActionButton::kSideMargin);
+            ozk_FitWidth(label, cell->getContentSize().width - 2.0f * ItemActionButton::kSideMargin);
             buttonNode->addChild(label, 1, "mChickenlabel");
         }
         return;
@@ -418,15 +467,9 @@ void ShopLayerDialog::addUserBtn(MySprite* cell) {
         if (gun->getGunIsLevel() && equipped && gun->getGunCurLevel() < gun->getGunMaxLevel()) {
             MySprite* button = nullptr;
             if (gun->getGunUpLevel() != 0) {
-                button = ItemActionButton::create(
-                    "gunlayer/sdqx_bt_4.png", gunId, [this](MySprite* b) { levelUpWithGold(b->getTag()); },
-                    false);
-                if (button != nullptr) {
-                    engine::Label* label = ItemActionButton::addTextLabel(
-                        button, formatKey("level_up", gun->getGunUpLevel()), 33.0f);
-                    ItemActionButton::addIcon(button, label, "gunlayer/sdqx_bt_4_2.png", "mGoldIcon",
-                                              kIconGap);
-                }
+                button = createGoldButton("gunlayer/sdqx_bt_4.png", gunId,
+                                          formatKey("level_up", gun->getGunUpLevel()), kActionFont,
+                                          [this](MySprite* b) { levelUpWithGold(b->getTag()); });
             } else {
                 button = ItemActionButton::create(
                     "gunlayer/sdqx_bt_2.png", gunId,
@@ -461,71 +504,33 @@ void ShopLayerDialog::addUserBtn(MySprite* cell) {
     }
 
     if (gun->getGunNeedStar() > 0) {
-        engine::Sprite* plate = ItemActionButton::createPlate("gunlayer/sdk_bt_2.png");
-        plate->setPosition(at);
-        plate->setTag(gunId);
-        engine::Label* label = ItemActionButton::addTextLabel(
-            plate, ozk_formatText("%d/", data->getStarsNum()) + ozk_formatText("%d", gun->getGunNeedStar()),
-            36.0f);
-        if (label != nullptr) label->setName("mNeedStarlabel");
-        ItemActionButton::addIcon(plate, label, "home/sy_ic_2.png", "mNeedStarIcon", kIconGap, 1.0f, 2.0f);
-        buttonNode->addChild(plate, 1, "mNeedStarNumBtn");
+        addStarPlate(buttonNode, at, gunId, gun->getGunNeedStar(), kGunCellLook);
         return;
     }
-
-    MySprite* button = nullptr;
-    if (gun->getGunGold() != 0) {
-        button = ItemActionButton::create(
-            "gunlayer/sdqx_bt_4.png", gunId, [this](MySprite* b) { buyGun(b->getTag()); }, false);
-        if (button != nullptr) {
-            engine::Label* label =
-                ItemActionButton::addTextLabel(button, ozk_formatText("%d", gun->getGunGold()), 32.0f);
-            ItemActionButton::addIcon(button, label, "gunlayer/sdqx_bt_4_2.png", "mGoldIcon", kIconGap);
-        }
-    } else {
-        button = ItemActionButton::create(
-            "gunlayer/sdqx_bt_1.png", gunId,
-            [this](MySprite* b) {
-                selectedGunId_ = b->getTag();
-                startVideo("SHOP_GUN_VIDEO", "unlockgun", kGunVideoKey,
-                           &ShopLayerDialog::updateVideoCallback);
-            },
-            false);
-        if (button != nullptr) {
-            engine::Label* label = ItemActionButton::addKeyLabel(button, "Equip", 33.0f);
-            ItemActionButton::addIcon(button, label, "gunlayer/sdqx_bt_2_2.png", "mVideoIcon", kIconGap);
-        }
-    }
-    if (button != nullptr) {
-        button->setPosition(at);
-        buttonNode->addChild(button, 1, "mUnlockBtn");
-    }
+    addUnlockButton(
+        buttonNode, at, gunId, gun->getGunGold(), kGunCellLook, [this](MySprite* b) { buyGun(b->getTag()); },
+        [this](MySprite* b) {
+            selectedGunId_ = b->getTag();
+            startVideo("SHOP_GUN_VIDEO", "unlockgun", kGunVideoKey, &ShopLayerDialog::updateVideoCallback);
+        });
 }
 
 void ShopLayerDialog::addNodeBtn(engine::Node* buttonNode, MySprite* cell, int gunId, bool equipped) {
-    const engine::Vec2 at(cell->getContentSize().width * 0.5f, gunButtonHeight_);
-    if (equipped) {
-        engine::Sprite* mark = ItemActionButton::createPlate("gunlayer/sdqx_bt_3.png");
-        mark->setPosition(at);
-        buttonNode->addChild(mark, 1, "mEquippedSp");
-        return;
-    }
-    MySprite* button = ItemActionButton::create(
-        "gunlayer/sdqx_bt_1.png", gunId,
+    ItemActionButton::addEquipAction(
+        buttonNode, 1, engine::Vec2(cell->getContentSize().width * 0.5f, gunButtonHeight_), equipped,
+        kGunCellLook.equippedMark, kGunCellLook.equipButton, gunId, kActionFont,
         [this](MySprite* b) {
-            GameData* data = GameData::getInstance();
-            const int id = b->getTag();
-            if (data->getGunByID(id) == nullptr) return;
-            const int old = data->getCurGun();
-            data->setCurGun(id);
-            onUpdateForGunSpBtn(old, false);
-            onUpdateForGunSpBtn(id, true);
+            if (GameData::getInstance()->getGunByID(b->getTag()) != nullptr) equipGun(b->getTag());
         },
         false);
-    if (button == nullptr) return;
-    button->setPosition(at);
-    ItemActionButton::addKeyLabel(button, "Equip", 33.0f);
-    buttonNode->addChild(button, 1, "mEquipBtn");
+}
+
+void ShopLayerDialog::equipGun(int gunId) {
+    GameData* data = GameData::getInstance();
+    const int old = data->getCurGun();
+    data->setCurGun(gunId);
+    onUpdateForGunSpBtn(old, false);
+    onUpdateForGunSpBtn(gunId, true);
 }
 
 void ShopLayerDialog::onUpdateGunSpBtn() {
@@ -559,26 +564,21 @@ void ShopLayerDialog::levelUpWithGold(int gunId) {
 
 void ShopLayerDialog::startVideo(const char* placement, const char* type, const char* pollKey,
                                  void (ShopLayerDialog::*poll)(float)) {
-    GameData* data = GameData::getInstance();
-    if (!data->addVideoMc()) return;
-    schedule([this, poll](float dt) { (this->*poll)(dt); }, kPollSeconds, pollKey);
-    data->showVideo(placement, type, "homepage");
+    VideoUnlock::start(
+        this, pollKey, kPollSeconds, [this, poll](float dt) { (this->*poll)(dt); }, placement, type,
+        "homepage");
 }
 
 void ShopLayerDialog::updateVideoCallback(float /*dt*/) {
-    const int result = GameData::getInstance()->takeVideoResult();
-    if (result == GameData::kVideoPending) return;
-    unschedule(kGunVideoKey);
-    if (result != GameData::kVideoRewarded) return;
+    bool rewarded = false;
+    if (!VideoUnlock::ended(this, kGunVideoKey, &rewarded) || !rewarded) return;
     paidByVideo_ = true;
     onGunUnlock();
 }
 
 void ShopLayerDialog::updateVideoUpCallback(float /*dt*/) {
-    const int result = GameData::getInstance()->takeVideoResult();
-    if (result == GameData::kVideoPending) return;
-    unschedule(kGunUpVideoKey);
-    if (result == GameData::kVideoRewarded) onGunUp();
+    bool rewarded = false;
+    if (VideoUnlock::ended(this, kGunUpVideoKey, &rewarded) && rewarded) onGunUp();
 }
 
 void ShopLayerDialog::onGunUnlock() {
@@ -588,11 +588,7 @@ void ShopLayerDialog::onGunUnlock() {
     track_firebase_event_list("unlock_gun", "gun_name;way;placement",
                               gun->getGunName() + ";" + (paidByVideo_ ? "ad" : "diamond") + ";shoppage");
     data->unlockGun(selectedGunId_);
-
-    const int old = data->getCurGun();
-    data->setCurGun(selectedGunId_);
-    onUpdateForGunSpBtn(old, false);
-    onUpdateForGunSpBtn(selectedGunId_, true);
+    equipGun(selectedGunId_);
     openNewGunDialog(selectedGunId_);
 }
 
@@ -658,10 +654,7 @@ void ShopLayerDialog::onSkinCellTap(MySprite* cell) {
 }
 
 void ShopLayerDialog::onShowSkinTxTuSp(int skinId) {
-    for (const engine::RefPtr<MySprite>& cell : skinCells_) {
-        ozk_SetPicture(cell.get(),
-                       cell->getTag() == skinId ? "gunlayer/sdk_bg_1_2.png" : "gunlayer/sdk_bg_1.png");
-    }
+    highlightCell(skinCells_, skinId, "gunlayer/sdk_bg_1_2.png", "gunlayer/sdk_bg_1.png");
 }
 
 void ShopLayerDialog::addCurSkinTop(int skinId) {
@@ -679,8 +672,7 @@ void ShopLayerDialog::addCurSkinTop(int skinId) {
     engine::Sprite* top = ozk_CreateSprite(picture);
     top->setPosition(at);
     page->addChild(top, 2, "mCurSkinTop");
-    if (engine::Node* area = ShowcaseTouchArea::create(engine::Size(win.width, kTouchAreaHeight),
-                                                       at - engine::Vec2(0.0f, 15.0f), {})) {
+    if (engine::Node* area = ShowcaseTouchArea::createBelow(at, kTouchAreaHeight, {})) {
         page->addChild(area, kTouchAreaZOrder);
     }
 }
@@ -703,70 +695,35 @@ void ShopLayerDialog::addSkinUserBtn(MySprite* cell) {
         return;
     }
     if (skin->getSkinNeedStar() > 0) {
-        engine::Sprite* plate = ItemActionButton::createPlate("gunlayer/sdk_bt_2.png");
-        plate->setPosition(at);
-        plate->setTag(skinId);
-        engine::Label* label = ItemActionButton::addTextLabel(
-            plate, ozk_formatText("%d/", data->getStarsNum()) + ozk_formatText("%d", skin->getSkinNeedStar()),
-            36.0f);
-        if (label != nullptr) label->setName("mNeedStarlabel");
-        ItemActionButton::addIcon(plate, label, "home/sy_ic_2.png", "mNeedStarIcon", kIconGap);
-        buttonNode->addChild(plate, 1, "mNeedStarNumBtn");
+        addStarPlate(buttonNode, at, skinId, skin->getSkinNeedStar(), kSkinCellLook);
         return;
     }
-    MySprite* button = nullptr;
-    if (skin->getSkinGold() != 0) {
-        button = ItemActionButton::create(
-            "gunlayer/sdk_bt_2.png", skinId, [this](MySprite* b) { buySkin(b->getTag()); }, false);
-        if (button != nullptr) {
-            engine::Label* label =
-                ItemActionButton::addTextLabel(button, ozk_formatText("%d", skin->getSkinGold()), 30.0f);
-            ItemActionButton::addIcon(button, label, "gunlayer/sdqx_bt_4_2.png", "mGoldIcon", kIconGap);
-        }
-    } else {
-        button = ItemActionButton::create(
-            "gunlayer/sdk_bt_1.png", skinId,
-            [this](MySprite* b) {
-                selectedSkinId_ = b->getTag();
-                startVideo("SHOP_SKIN_VIDEO", "unlockblock", kSkinVideoKey,
-                           &ShopLayerDialog::updateSkinVideoCallback);
-            },
-            false);
-        if (button != nullptr) {
-            engine::Label* label = ItemActionButton::addKeyLabel(button, "Equip", 33.0f);
-            ItemActionButton::addIcon(button, label, "gunlayer/sdqx_bt_2_2.png", "mVideoIcon", kIconGap);
-        }
-    }
-    if (button != nullptr) {
-        button->setPosition(at);
-        buttonNode->addChild(button, 1, "mUnlockBtn");
-    }
+    addUnlockButton(
+        buttonNode, at, skinId, skin->getSkinGold(), kSkinCellLook,
+        [this](MySprite* b) { buySkin(b->getTag()); },
+        [this](MySprite* b) {
+            selectedSkinId_ = b->getTag();
+            startVideo("SHOP_SKIN_VIDEO", "unlockblock", kSkinVideoKey,
+                       &ShopLayerDialog::updateSkinVideoCallback);
+        });
 }
 
 void ShopLayerDialog::addSkinNodeBtn(engine::Node* buttonNode, MySprite* cell, int skinId, bool equipped) {
-    const engine::Vec2 at(cell->getContentSize().width * 0.5f, skinButtonHeight_);
-    if (equipped) {
-        engine::Sprite* mark = ItemActionButton::createPlate("gunlayer/sdk_bt_3.png");
-        mark->setPosition(at);
-        buttonNode->addChild(mark, 1, "mEquippedSp");
-        return;
-    }
-    MySprite* button = ItemActionButton::create(
-        "gunlayer/sdk_bt_1.png", skinId,
+    ItemActionButton::addEquipAction(
+        buttonNode, 1, engine::Vec2(cell->getContentSize().width * 0.5f, skinButtonHeight_), equipped,
+        kSkinCellLook.equippedMark, kSkinCellLook.equipButton, skinId, kActionFont,
         [this](MySprite* b) {
-            GameData* data = GameData::getInstance();
-            const int id = b->getTag();
-            if (data->getSkinByID(id) == nullptr) return;
-            const int old = data->getCurSkin();
-            data->setCurSkin(id);
-            onUpdateForSkinSpBtn(old, false);
-            onUpdateForSkinSpBtn(id, true);
+            if (GameData::getInstance()->getSkinByID(b->getTag()) != nullptr) equipSkin(b->getTag());
         },
         false);
-    if (button == nullptr) return;
-    button->setPosition(at);
-    ItemActionButton::addKeyLabel(button, "Equip", 33.0f);
-    buttonNode->addChild(button, 1, "mEquipBtn");
+}
+
+void ShopLayerDialog::equipSkin(int skinId) {
+    GameData* data = GameData::getInstance();
+    const int old = data->getCurSkin();
+    data->setCurSkin(skinId);
+    onUpdateForSkinSpBtn(old, false);
+    onUpdateForSkinSpBtn(skinId, true);
 }
 
 void ShopLayerDialog::onUpdateForSkinSpBtn(int skinId, bool becameEquipped) {
@@ -788,10 +745,8 @@ void ShopLayerDialog::buySkin(int skinId) {
 }
 
 void ShopLayerDialog::updateSkinVideoCallback(float /*dt*/) {
-    const int result = GameData::getInstance()->takeVideoResult();
-    if (result == GameData::kVideoPending) return;
-    unschedule(kSkinVideoKey);
-    if (result != GameData::kVideoRewarded) return;
+    bool rewarded = false;
+    if (!VideoUnlock::ended(this, kSkinVideoKey, &rewarded) || !rewarded) return;
     paidByVideo_ = true;
     onSkinUnlock();
 }
@@ -803,8 +758,5 @@ void ShopLayerDialog::onSkinUnlock() {
     track_firebase_event_list("unlock_block", "block_name;way;placement",
                               skin->getSkinName() + ";" + (paidByVideo_ ? "ad" : "diamond") + ";shoppage");
     data->unlockSkin(selectedSkinId_);
-    const int old = data->getCurSkin();
-    data->setCurSkin(selectedSkinId_);
-    onUpdateForSkinSpBtn(old, false);
-    onUpdateForSkinSpBtn(selectedSkinId_, true);
+    equipSkin(selectedSkinId_);
 }

@@ -127,6 +127,10 @@ private:
     void buyGun(int gunId);
     void levelUpWithGold(int gunId);
     void buySkin(int skinId);
+    // The item becomes the equipped one; the cells of it and of the item
+    // equipped before show their new actions.
+    void equipGun(int gunId);
+    void equipSkin(int skinId);
     void startVideo(const char* placement, const char* type, const char* pollKey,
                     void (ShopLayerDialog::*poll)(float));
     void openNewGunDialog(int gunId);

@@ -7,17 +7,6 @@
 #include "engine/runtime/Touch.h"
 #include "engine/scene/Scale9Sprite.h"
 
-namespace {
-
-bool isShown(const engine::Node* node) {
-    for (; node != nullptr; node = node->getParent()) {
-        if (!node->isVisible()) return false;
-    }
-    return true;
-}
-
-}  // namespace
-
 engine::Scale9Sprite* ShowcaseTouchArea::create(const engine::Size& size, const engine::Vec2& centre,
                                                 const Handlers& handlers) {
     engine::Scale9Sprite* area = ozk_CreateFrameOrFile<engine::Scale9Sprite>("mask9.png");
@@ -33,10 +22,7 @@ engine::Scale9Sprite* ShowcaseTouchArea::create(const engine::Size& size, const 
     engine::EventListenerTouchOneByOne* listener = engine::EventListenerTouchOneByOne::create();
     listener->setSwallowTouches(true);
     listener->onTouchBegan = [area, handlers](engine::Touch* touch, engine::Event*) {
-        if (!isShown(area)) return false;
-        const engine::Vec2 local = area->convertToNodeSpace(touch->getLocation());
-        const engine::Size& s = area->getContentSize();
-        if (!engine::Rect(0.0f, 0.0f, s.width, s.height).containsPoint(local)) return false;
+        if (!ozk_IsVisibleUpToRoot(area) || !ozk_ContainsWorldPoint(area, touch->getLocation())) return false;
         if (handlers.began) handlers.began();
         return true;
     };
@@ -50,4 +36,20 @@ engine::Scale9Sprite* ShowcaseTouchArea::create(const engine::Size& size, const 
     engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener,
                                                                                                   area);
     return area;
+}
+
+engine::Scale9Sprite* ShowcaseTouchArea::createBelow(const engine::Vec2& itemAt, float height,
+                                                     const Handlers& handlers) {
+    return create(engine::Size(ozk_WinSize().width, height), itemAt - engine::Vec2(0.0f, 15.0f), handlers);
+}
+
+ShowcaseTouchArea::Handlers ShowcaseTouchArea::spinning(bool& dragging, float degreesPerPoint,
+                                                        const std::function<void(float degrees)>& turn) {
+    Handlers handlers;
+    handlers.began = [&dragging] { dragging = true; };
+    handlers.moved = [turn, degreesPerPoint](float dx) {
+        if (turn) turn(dx * degreesPerPoint);
+    };
+    handlers.ended = [&dragging] { dragging = false; };
+    return handlers;
 }

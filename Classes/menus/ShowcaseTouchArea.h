@@ -31,4 +31,16 @@ public:
     // ancestors are visible. Null when the picture is missing.
     static engine::Scale9Sprite* create(const engine::Size& size, const engine::Vec2& centre,
                                         const Handlers& handlers);
+    // The area as wide as the window and `height` high, centred 15 points
+    // below the item shown at `itemAt`.
+    static engine::Scale9Sprite* createBelow(const engine::Vec2& itemAt, float height,
+                                             const Handlers& handlers);
+
+    // The handlers that spin a model with the finger: `dragging` is true
+    // while a finger holds the model (its own turning waits meanwhile), and
+    // each move turns it through `turn` by `degreesPerPoint` per point of
+    // horizontal travel. `dragging` is a member of the area's owner, which
+    // outlives the area.
+    static Handlers spinning(bool& dragging, float degreesPerPoint,
+                             const std::function<void(float degrees)>& turn);
 };

@@ -53,8 +53,6 @@ public:
 
     int getSelectedSkinId() const { return selectedSkinId_; }
 
-    void onExit() override;
-
 protected:
     friend class engine::Factory;
     SkinNodeDialog() = default;
@@ -69,5 +67,4 @@ private:
     float curSkinHeight_ = kDefaultHeight;
     float buttonOffset_ = kButtonOffset;
     int selectedSkinId_ = 0;
-    int iconCount_ = 0;
 };

@@ -14,7 +14,10 @@
 #include "Classes/gui/ozkUITableView.h"
 #include "Classes/i18n/MultiLangLabelTTF.h"
 #include "Classes/i18n/MySelfLabelTTF.h"
+#include "Classes/import/OwnSongCard.h"
+#include "Classes/import/OwnSongLibrary.h"
 #include "Classes/menus/DownLoadLayer.h"
+#include "Classes/menus/VideoUnlock.h"
 #include "Classes/net/DownLoadSongForProgress.h"
 #include "Classes/net/HttpDownLoadingHelper.h"
 #include "Classes/platform/FirebaseAnalyticsService.h"
@@ -74,6 +77,9 @@ constexpr float kButtonLabelGap = 12.0f;
 // Room kept free at the two ends of a button's label.
 constexpr float kButtonMargin = 24.0f;
 constexpr float kGoldIconScale = 0.85f;
+// Labels too long for their button (translations are longer than the English
+// texts) shrink, but never below half size.
+constexpr float kSmallestLabelScale = 0.5f;
 
 const char* const kCardName = "mSongNode";
 const char* const kBgName = "bg";
@@ -117,15 +123,6 @@ void setPictureOnce(engine::Node* node, const char* name) {
 
 void setShown(engine::Node* node, bool shown) {
     if (node != nullptr) node->setVisible(shown);
-}
-
-// Shrinks a label (never below half size) so that it is at most maxWidth
-// wide: translations are longer than the English texts.
-void fitWidth(engine::Node* label, float maxWidth) {
-    if (label == nullptr) return;
-    label->setScale(1.0f);
-    const float width = label->getContentSize().width;
-    if (width > maxWidth && width > 0.0f) label->setScale(std::max(0.5f, maxWidth / width));
 }
 
 const char* difficultyKey(int difficulty) {
@@ -175,6 +172,13 @@ bool SongLayer::init() {
             if (auto* record = dynamic_cast<DownLoadSongForProgress*>(object)) onShiTingProgress(record);
         },
         "onShiTingProgress");
+    // An imported or removed own song changes the rows.
+    centre->addObserver(
+        this,
+        [this](engine::Ref*) {
+            if (viewBuilt_) initLevelItems();
+        },
+        OwnSongLibrary::kChangedNotification);
     return true;
 }
 
@@ -691,6 +695,7 @@ void SongLayer::updateBtnVisible(SongModel* song, engine::Node* card) {
     }
     setShown(card->getChildByName("starNode"), !locked);
     setShown(card->getChildByName("suoSp"), locked);
+    OwnSongCard::update(card, song, [this](engine::Node* button) { onRemoveOwnSong(button); });
 }
 
 void SongLayer::setStarNode(SongModel* song, engine::Node* card, bool recommended) {
@@ -714,10 +719,12 @@ void SongLayer::ontSetBtnLabel(engine::Node* card) {
     if (card == nullptr) return;
     engine::Node* start = card->getChildByName("Start");
     if (start != nullptr)
-        fitWidth(start->getChildByName("mStartLabel"), start->getContentSize().width - kButtonMargin);
+        ozk_FitWidth(start->getChildByName("mStartLabel"), start->getContentSize().width - kButtonMargin,
+                     kSmallestLabelScale);
     engine::Node* plate = childOf(card->getChildByName("mIcon"), "mSongDifficulty");
     if (plate != nullptr)
-        fitWidth(plate->getChildByName("mSongDifficultyLabel"), plate->getContentSize().width - 8.0f);
+        ozk_FitWidth(plate->getChildByName("mSongDifficultyLabel"), plate->getContentSize().width - 8.0f,
+                     kSmallestLabelScale);
     const std::pair<const char*, std::pair<const char*, const char*>> pairs[] = {
         {"Gold", {"mGoldIcon", "mGoldlabel"}},
         {"Video", {"mVideoAd", "mVideoPlay"}},
@@ -730,7 +737,7 @@ void SongLayer::ontSetBtnLabel(engine::Node* card) {
         if (left == nullptr || right == nullptr) continue;
         const float room = parent->getContentSize().width - kButtonMargin - kButtonLabelGap -
                            left->getContentSize().width * left->getScaleX();
-        fitWidth(right, room);
+        ozk_FitWidth(right, room, kSmallestLabelScale);
         alignCenterPosX(parent, left, right, kButtonLabelGap);
     }
 }
@@ -743,7 +750,7 @@ void SongLayer::ontSetAllBtnLabel() {
 void SongLayer::fitTabTitles() {
     engine::Node* header = getChildByName("mSongsTypeNode");
     for (const Tab& tab : kTabs) {
-        fitWidth(childOf(childOf(header, tab.name), "Title"), kTabWidth - 12.0f);
+        ozk_FitWidth(childOf(childOf(header, tab.name), "Title"), kTabWidth - 12.0f, kSmallestLabelScale);
     }
 }
 
@@ -864,6 +871,17 @@ void SongLayer::onUnlockClick(engine::Node* button) {
     _songItemSelect(button);
 }
 
+void SongLayer::onRemoveOwnSong(engine::Node* button) {
+    if (button == nullptr || tapLock_ || !isShownInList(button)) return;
+    GameData::getInstance()->playEffect(kButtonSound);
+    tapLock_ = true;
+    scheduleOnce([this](float dt) { updateTouchBtn(dt); }, kTapLockSeconds, kTapLockKey);
+    // The removal rebuilds the rows, which may take this button's card: it
+    // runs after the touch is done.
+    const int songId = button->getTag();
+    scheduleOnce([songId](float) { OwnSongLibrary::removeSong(songId); }, 0.0f, "SongLayer.removeOwnSong");
+}
+
 void SongLayer::updateTouchBtn(float /*dt*/) {
     tapLock_ = false;
 }
@@ -902,22 +920,22 @@ void SongLayer::_songItemSelect(engine::Node* button) {
     } else if (name == "Video") {
         track_firebase_event(homeMode_ ? "click_mainpage_adunlock" : "click_overpage_adunlock", "SONG_NAME",
                              song->getSongName());
-        if (!data->addVideoMc()) return;
-        videoCard_.reset(button->getParent());
-        schedule([this](float dt) { updateVideoCallback(dt); }, kVideoPollSeconds, kVideoPollKey);
-        data->showVideo("HOME_SONG_VIDEO", "unlocksong", homeMode_ ? "homepage" : "settlement");
+        if (VideoUnlock::start(
+                this, kVideoPollKey, kVideoPollSeconds, [this](float dt) { updateVideoCallback(dt); },
+                "HOME_SONG_VIDEO", "unlocksong", homeMode_ ? "homepage" : "settlement")) {
+            videoCard_.reset(button->getParent());
+        }
     }
 }
 
 void SongLayer::updateVideoCallback(float /*dt*/) {
-    GameData* data = GameData::getInstance();
-    const int result = data->takeVideoResult();
-    if (result == GameData::kVideoPending) return;
-    unschedule(kVideoPollKey);
-    if (result != GameData::kVideoRewarded) {
+    bool rewarded = false;
+    if (!VideoUnlock::ended(this, kVideoPollKey, &rewarded)) return;
+    if (!rewarded) {
         videoCard_.reset();
         return;
     }
+    GameData* data = GameData::getInstance();
     engine::RefPtr<SongLayer> keep(this);
     engine::SettingsStore::getInstance()->setBoolForKey(ozk_formatText("NewSongUnlock%d", chosenSongId_),
                                                         true);

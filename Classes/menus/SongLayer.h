@@ -81,6 +81,9 @@ public:
     void updateTouchBtn(float dt);
     // Starts the chosen song, through the download screen when needed.
     void onStartGameLayer();
+    // The remove button of an own song's card (tag = song id): the song is
+    // forgotten, its music file kept.
+    void onRemoveOwnSong(engine::Node* button);
 
     // --- cards and list ---------------------------------------------------------
     // A new card for the song: the node "mSongNode" of `size`, its picture

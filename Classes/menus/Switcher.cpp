@@ -1,11 +1,7 @@
 #include "Classes/menus/Switcher.h"
 
 #include "Classes/gui/ozkHelpers.h"
-#include "Classes/menus/SettingItem.h"
-#include "engine/runtime/Director.h"
-#include "engine/runtime/EventDispatcher.h"
-#include "engine/runtime/EventListenerTouchOneByOne.h"
-#include "engine/runtime/Touch.h"
+#include "engine/base/RefPtr.h"
 
 Switcher* Switcher::create(SWITCHER_STATUS status) {
     return engine::Factory::create<Switcher>([&](Switcher& s) {
@@ -33,51 +29,4 @@ void Switcher::startSwitch() {
         callback(status_ == SWITCHER_ON);
     }
     switching_ = false;
-}
-
-void Switcher::onEnter() {
-    Sprite::onEnter();
-    if (listener_) return;
-    listener_.reset(engine::EventListenerTouchOneByOne::create());
-    listener_->setSwallowTouches(true);
-    listener_->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); };
-    listener_->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onTouchMoved(t, e); };
-    listener_->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchEnded(t, e); };
-    listener_->onTouchCancelled = [this](engine::Touch*, engine::Event*) { movedOut_ = true; };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
-        listener_.get(), this);
-}
-
-void Switcher::onExit() {
-    if (listener_) {
-        engine::Director::getInstance()->getEventDispatcher()->removeEventListener(listener_.get());
-        listener_.reset();
-    }
-    Sprite::onExit();
-}
-
-bool Switcher::isInside(const engine::Vec2& world) const {
-    const engine::Size& size = getContentSize();
-    return engine::Rect(0, 0, size.width, size.height).containsPoint(convertToNodeSpace(world));
-}
-
-bool Switcher::onTouchBegan(engine::Touch* touch, engine::Event* /*event*/) {
-    if (switching_) return false;
-    for (const engine::Node* n = this; n != nullptr; n = n->getParent()) {
-        if (!n->isVisible()) return false;
-    }
-    if (!isInside(touch->getLocation()) || !SettingItem::isInVisibleList(this, touch->getLocation())) {
-        return false;
-    }
-    movedOut_ = false;
-    return true;
-}
-
-void Switcher::onTouchMoved(engine::Touch* touch, engine::Event* /*event*/) {
-    if (!isInside(touch->getLocation())) movedOut_ = true;
-}
-
-void Switcher::onTouchEnded(engine::Touch* touch, engine::Event* /*event*/) {
-    if (movedOut_ || !isInside(touch->getLocation())) return;
-    startSwitch();
 }

@@ -9,22 +9,15 @@
 #include <cstdint>
 #include <functional>
 
+#include "Classes/gui/TapSprite.h"
 #include "engine/base/Factory.h"
-#include "engine/base/RefPtr.h"
-#include "engine/scene/Sprite.h"
-
-namespace engine {
-class Event;
-class EventListenerTouchOneByOne;
-class Touch;
-}  // namespace engine
 
 enum SWITCHER_STATUS : int32_t {
     SWITCHER_OFF = 0,
     SWITCHER_ON = 1,
 };
 
-class Switcher : public engine::Sprite {
+class Switcher : public TapSprite {
 public:
     using ChangedCallback = std::function<void(bool)>;
 
@@ -46,22 +39,16 @@ public:
     // Flips the status and tells the changed callback.
     void startSwitch();
 
-    void onEnter() override;
-    void onExit() override;
-
 protected:
     friend class engine::Factory;
-    Switcher() = default;
+    Switcher() : TapSprite(/*swallowTouches=*/true) {}
+
+    void onTap() override { startSwitch(); }
+    // No new tap while the changed callback runs.
+    bool canTakeTap() const override { return !switching_; }
 
 private:
-    bool onTouchBegan(engine::Touch* touch, engine::Event* event);
-    void onTouchMoved(engine::Touch* touch, engine::Event* event);
-    void onTouchEnded(engine::Touch* touch, engine::Event* event);
-    bool isInside(const engine::Vec2& world) const;
-
     SWITCHER_STATUS status_ = SWITCHER_ON;
     ChangedCallback changedCallback_;
-    bool movedOut_ = false;
     bool switching_ = false;
-    engine::RefPtr<engine::EventListenerTouchOneByOne> listener_;
 };

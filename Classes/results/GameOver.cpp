@@ -30,7 +30,10 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Random.h"
 #include "engine/runtime/Director.h"
+#include "engine/runtime/EventDispatcher.h"
+#include "engine/runtime/EventListenerTouchOneByOne.h"
 #include "engine/runtime/NotificationCenter.h"
+#include "engine/runtime/Touch.h"
 #include "engine/scene/Armature.h"
 #include "engine/scene/ArmatureDataManager.h"
 #include "engine/scene/ClippingNode.h"
@@ -86,6 +89,7 @@ float songNameRoom(float nameLeft) {
     return icon->convertToWorldSpace(engine::Vec2::ZERO).x - kNameGap - nameLeft;
 }
 constexpr float kButtonBarY = 280.0f;
+constexpr const char* kButtonBarPicture = "over/js_bg_8.png";
 constexpr float kSideButtonOffset = 265.0f;
 
 // The star rewards of a song, or the defaults without one.
@@ -124,6 +128,7 @@ void setLabelText(engine::Node* node, const std::string& text) {
 GameOver::~GameOver() {
     // The dialog's callbacks point at this screen.
     if (gunDialog_ && gunDialog_->getParent() != nullptr) gunDialog_->removeFromParent();
+    removeSongName();
 }
 
 GameOver* GameOver::create() {
@@ -245,6 +250,7 @@ void GameOver::onExit() {
         }
         starsInFlight_ = 0;
     }
+    removeSongName();
     // A new-gun dialog belongs to this screen: it goes with it.
     if (gunDialog_) {
         if (gunDialog_->getParent() != nullptr) gunDialog_->removeFromParent();
@@ -308,18 +314,9 @@ float GameOver::addGameOverSong(float delay) {
     parent->addChild(panel, 1, "mGameOverSongBg");
     onSpAc(panel, delay, 1.0f);
     const engine::Vec2 centre = perVec(0.5f, 0.5f, panel);
-    // The name is centred on the line 5 above the panel's top, the top bar's
-    // row, and stays left of the bar's star icon.
-    if (MySelfLabelTTF* name = MySelfLabelTTF::create(songName_, 40.0f, kResultTextColor)) {
-        name->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE_LEFT);
-        name->setPosition(centre.x - 320.0f, panel->getContentSize().height + 5.0f);
-        panel->addChild(name, 1, "mSongName");
-        // Where the name starts once the panel has popped in (it is at scale
-        // 0 now).
-        const float panelLeft = parent->convertToWorldSpace(panel->getPosition()).x - centre.x;
-        const float room = songNameRoom(panelLeft + name->getPositionX());
-        ozk_FitWidth(name, room > 0.0f ? room : panel->getContentSize().width - 60.0f);
-    }
+    addSongName(parent->convertToWorldSpace(panel->getPosition()) +
+                    engine::Vec2(-320.0f, panel->getContentSize().height * 0.5f + 5.0f),
+                panel->getContentSize().width - 60.0f, delay);
     data->playEffect("mp3/baoxiang.mp3");
 
     // Three star slots; the stars reached light up one after another.
@@ -386,6 +383,28 @@ float GameOver::addGameOverSong(float delay) {
         engine::NotificationCenter::getInstance()->postNotification(TopBarLayer::kUpdateGold);
     }
     return delay + kStarStep * static_cast<float>(stars);
+}
+
+void GameOver::addSongName(const engine::Vec2& at, float maxWidth, float delay) {
+    // The name is centred on the line 5 above the panel's top: the top bar's
+    // row, left of the bar's star icon. It is drawn over the bar (and under
+    // the dialogs), so it stands on the running scene while this screen is
+    // up.
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    MySelfLabelTTF* name = MySelfLabelTTF::create(songName_, 40.0f, kResultTextColor);
+    if (scene == nullptr || name == nullptr) return;
+    name->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE_LEFT);
+    name->setPosition(scene->convertToNodeSpace(at));
+    scene->addChild(name, kSongNameZOrder, kSongNameName);
+    const float room = songNameRoom(at.x);
+    ozk_FitWidth(name, room > 0.0f ? room : maxWidth);
+    onSpAcFade(name, delay);
+    songNameLabel_.reset(name);
+}
+
+void GameOver::removeSongName() {
+    if (songNameLabel_ && songNameLabel_->getParent() != nullptr) songNameLabel_->removeFromParent();
+    songNameLabel_.reset();
 }
 
 void GameOver::showStarEffect(engine::Node* slot, int /*index*/, bool isNewStar) {
@@ -515,11 +534,12 @@ float GameOver::addGunNodeRatio(float delay) {
             engine::RotateBy::create(0.5f, -1.0f), engine::RotateBy::create(0.5f, 1.0f))));
     }
 
-    // The gun the bar is filling up for, in the box over the fill.
+    // The gun the bar is filling up for, in the middle of the box over the
+    // fill, whose level shows at both sides of it.
     if (!gun->getGunImage().empty()) {
         engine::Sprite* picture = ozk_CreateSprite(gun->getGunImage());
         picture->setPosition(perVec(0.5f, 0.5f, frame));
-        ozk_FitWidth(picture, stencil->getContentSize().width - 10.0f);
+        ozk_FitWidth(picture, stencil->getContentSize().width - 40.0f);
         frame->addChild(picture, 3, "mGunImage");
     }
 
@@ -672,7 +692,27 @@ void GameOver::onGunDialogQuit() {
 float GameOver::addSongList(float delay) {
     SongLayer* songs = SongLayer::create();
     if (songs == nullptr) return delay;
-    root()->addChild(songs, 5, "mSongLayer");
+    // The list runs from 90 to 650 below the top, through the button bar's
+    // place: it shows above the bar only, and touches on and below the bar
+    // never reach its hidden rows.
+    const engine::Size win = ozk_WinSize();
+    const float barTop = kButtonBarY + ozk_CreateSprite(kButtonBarPicture)->getContentSize().height * 0.5f;
+    engine::Node* window = engine::Node::create();
+    window->setContentSize(engine::Size(win.width, win.height - barTop));
+    window->setPosition(0.0f, barTop);
+    engine::ClippingNode* listClip = engine::ClippingNode::create(window);
+    root()->addChild(listClip, 5, "mSongListClip");
+    listClip->addChild(songs, 0, "mSongLayer");
+    engine::Node* below = engine::Node::create();
+    below->setContentSize(engine::Size(win.width, barTop));
+    root()->addChild(below, 6, "mSongListCover");
+    auto* listener = engine::EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [barTop](engine::Touch* touch, engine::Event*) {
+        return touch->getLocation().y < barTop;
+    };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener,
+                                                                                                  below);
     songs->initView(false, static_cast<int>(ozk_WinSize().height - 740.0f));
     songs->setStartGameCallback([this](engine::Ref* sender) { onContinueCallback(sender); });
     onSpAc(songs, delay + 0.2f, 1.0f);
@@ -685,7 +725,7 @@ void GameOver::addGameOverBtn(float delay) {
     const engine::Size win = ozk_WinSize();
     const int stars = resultData_[kResultStars];
 
-    engine::Sprite* bar = ozk_CreateSprite("over/js_bg_8.png");
+    engine::Sprite* bar = ozk_CreateSprite(kButtonBarPicture);
     bar->setPosition(win.width * 0.5f, kButtonBarY);
     parent->addChild(bar, 10, "mBtnBar");
     const engine::Vec2 centre = perVec(0.5f, 0.5f, bar);

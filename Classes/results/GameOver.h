@@ -9,7 +9,8 @@
 // eight numbers, setContinueCallback (play the current song) and
 // setHomeSceneCallback (back to the song tab), add it, initView().
 //
-// Children by name, all below the touch-swallowing root "overPrompt":
+// The song name, "mSongName", stands on the running scene while the screen
+// is up. Children by name, all below the touch-swallowing root "overPrompt":
 // "SongBg", "mGameOverSongScoreLabel", "mDiamondDi" with "mDiamondLabel",
 // "adReceiveSp" with "mGoldLabel", "mGunNode" (with "mClippRewardNode" >
 // "mGunNodeBar" and "mGunNodeRatioDi" > "mGunNodeRatio"), "mSongLayer", and
@@ -55,6 +56,10 @@ public:
     static constexpr int kVideoRewardGold = 120;
     static constexpr float kStarStep = 0.31f;
     static constexpr float kPollSeconds = 0.5f;
+    // The song name stands on the running scene, over the top bar (200) and
+    // under the dialogs (1000 and more).
+    static constexpr const char* kSongNameName = "mSongName";
+    static constexpr int kSongNameZOrder = 201;
 
     static GameOver* create();
     bool init() override;
@@ -120,6 +125,8 @@ private:
     void trackSongEvent(const std::string& event) const;
     void startMusicFade();
     void onMusicFadeTick();
+    void addSongName(const engine::Vec2& at, float maxWidth, float delay);
+    void removeSongName();
     void showStarEffect(engine::Node* slot, int index, bool isNewStar);
     void launchFlyingStar(engine::Node* slot);
     void addRatioCount(float delay);
@@ -144,6 +151,7 @@ private:
     // New stars already added to the total that have not landed on the top
     // bar yet.
     int starsInFlight_ = 0;
+    engine::RefPtr<engine::Node> songNameLabel_;
     float musicFade_ = 0.0f;
     int musicFadeTicks_ = 0;
     int gunTarget_ = 0;

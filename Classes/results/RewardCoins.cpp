@@ -18,6 +18,8 @@ constexpr uint8_t kMaskOpacity = 204;
 const engine::Color3B kTitleColor(161, 185, 245);
 constexpr float kLineGap = 15.0f;
 constexpr float kBreathSeconds = 0.3f;
+// Share of a button's width, centred, that the pointing arrow leaves free.
+constexpr float kArrowFreeShare = 0.64f;
 
 }  // namespace
 
@@ -96,10 +98,11 @@ void RewardCoins::initView() {
         video->addChild(videoIcon, 1);
         if (MultiLangLabelTTF* label =
                 MultiLangLabelTTF::create("watch_video", 40.0f, engine::Color3B::WHITE)) {
-            video->addChild(label, 1);
-            // Icon and text stay left of the pointing arrow's tip (85 % of the
-            // button's width) and as far from the left edge.
-            ozk_FitWidth(label, video->getContentSize().width * 0.7f - kLineGap - videoIcon->getContentSize().width);
+            video->addChild(label, 1, "mVideoLabel");
+            // Icon and text stay clear of the pointing arrow, whose tip moves
+            // about 82 to 85 % of the way across the button.
+            ozk_FitWidth(label, video->getContentSize().width * kArrowFreeShare - kLineGap -
+                                    videoIcon->getContentSize().width);
             alignCenterPosX(video, videoIcon, label, kLineGap);
         }
         video->runAction(ozk_PulseForeverAction(kBreathSeconds));

@@ -74,6 +74,13 @@ void BM_SceneFrame(benchmark::State& state) {
     Director::getInstance()->reset();
 }
 
-BENCHMARK(BM_SceneFrame)->Args({2000, 1000})->Unit(benchmark::kMicrosecond);
+// The scene of the figure, then the growth: 1k, 10k and 100k nodes, half of
+// them with an action.
+BENCHMARK(BM_SceneFrame)
+    ->Args({2000, 1000})
+    ->Args({1000, 500})
+    ->Args({10000, 5000})
+    ->Args({100000, 50000})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,11 +1,13 @@
 // One frame of the play layer in full flight: a dense chart keeps about 100
 // blocks on screen (long blocks among them), every block is hit, and the
 // frame runs updateBlocks with the judgement, the displays and every action
-// and effect it starts.
+// and effect it starts. The same at about 10 and 1,000 blocks shows how the
+// cost grows.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -37,21 +39,33 @@ constexpr int kChartSeconds = 60;  // enough for the warm-up and every measured 
 constexpr int kWarmUpFrames = 420;
 constexpr int kMeasuredFrames = 2400;
 
-// A plain block every 120 ms near the centre, and two long blocks (a head
-// and five segments each) a second between them: about 20 new blocks a
-// second, spawned 5 s ahead, so about 100 on screen.
-std::string denseChart() {
+// For about 100 blocks on screen: a plain block every 120 ms near the centre,
+// and two long blocks (a head and five segments each) a second between them:
+// about 20 new blocks a second, spawned 5 s ahead. For `liveBlocks` blocks,
+// that many times as many blocks a second; as at most one row spawns a
+// frame, plain rows stay at most 20 a second and long ones make up the rest.
+std::string denseChart(int liveBlocks) {
     struct Note {
         int ms;
         int x;
         bool longBlock;
     };
+    const double scale = liveBlocks / 100.0;
+    const double blocksPerSecond = (1000.0 / 120.0 + 6.0 * 2.0) * scale;
+    const double plainMs = std::max(120.0 / scale, 50.0);
+    const double longMs = 6000.0 / (blocksPerSecond - 1000.0 / plainMs);
     std::vector<Note> notes;
-    for (int ms = 1000; ms < kChartSeconds * 1000; ms += 120) {
+    for (int k = 0;; ++k) {
+        const int ms = static_cast<int>(std::lround(1000 + k * plainMs));
+        if (ms >= kChartSeconds * 1000) break;
         notes.push_back(
             {ms, 230 + (ms / 120 % 6) * 10, false});  // within 40 points of the centre: all perfect+
     }
-    for (int ms = 1060; ms < kChartSeconds * 1000; ms += 500) notes.push_back({ms, 256, true});
+    for (int k = 0;; ++k) {
+        const int ms = static_cast<int>(std::lround(1060 + k * longMs));
+        if (ms >= kChartSeconds * 1000) break;
+        notes.push_back({ms, 256, true});
+    }
     std::stable_sort(notes.begin(), notes.end(), [](const Note& a, const Note& b) { return a.ms < b.ms; });
     std::string text = "id,time,posX,type,sound,other,bpm,speed\n";
     int id = 1;
@@ -66,7 +80,7 @@ std::string denseChart() {
 // running the dense chart.
 class PlayWorkspace {
 public:
-    PlayWorkspace() {
+    explicit PlayWorkspace(int liveBlocks) {
         std::string templ = (std::filesystem::temp_directory_path() / "rb_game_bench_XXXXXX").string();
         std::vector<char> buffer(templ.begin(), templ.end());
         buffer.push_back('\0');
@@ -89,7 +103,7 @@ public:
         store->setBoolForKey("mShowGunLayer", false);
         store->setFloatForKey("mCheckTime", 0.0f);
         std::filesystem::create_directories(dir_ + "song");
-        std::ofstream(dir_ + "song/" + std::to_string(kSong) + ".csv") << denseChart();
+        std::ofstream(dir_ + "song/" + std::to_string(kSong) + ".csv") << denseChart(liveBlocks);
 
         auto java = std::make_unique<engine::SimulatedJava>();
         java->setAdsMode(engine::SimulatedJava::AdsMode::None);
@@ -129,7 +143,7 @@ private:
 };
 
 void BM_PlayFrame(benchmark::State& state) {
-    PlayWorkspace workspace;
+    PlayWorkspace workspace(static_cast<int>(state.range(0)));
     double liveBlocks = 0.0;
     for (auto _ : state) {
         workspace.frame();
@@ -141,6 +155,11 @@ void BM_PlayFrame(benchmark::State& state) {
     state.counters["live_blocks"] = benchmark::Counter(liveBlocks, benchmark::Counter::kAvgIterations);
     state.counters["combo"] = workspace.layer()->getCombo();
 }
-BENCHMARK(BM_PlayFrame)->Iterations(kMeasuredFrames)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlayFrame)
+    ->Arg(100)
+    ->Arg(10)
+    ->Arg(1000)
+    ->Iterations(kMeasuredFrames)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -13,6 +13,8 @@ struct MusicState {
     bool playing = false;  // a track is started and not stopped (it may be paused)
     bool paused = false;
     double position = 0.0;  // seconds
+    // The position moves in steps of this many seconds (0: smoothly).
+    double positionStep = 0.0;
     bool loop = false;
 };
 

@@ -12,6 +12,9 @@
 namespace engine {
 namespace {
 
+// Seconds: how far from its target a decoder's seek may land.
+constexpr double kSeekLanding = 0.05;
+
 int mixVolume(float v) {
     if (!(v > 0.0f)) return 0;
     return std::min(MIX_MAX_VOLUME, static_cast<int>(std::lround(v * MIX_MAX_VOLUME)));
@@ -31,6 +34,7 @@ SdlAudioBackend::~SdlAudioBackend() {
         effects_.clear();
         current_.reset();
         preloaded_.reset();
+        Mix_SetPostMix(nullptr, nullptr);
         Mix_CloseAudio();
     }
     if (audioStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -55,6 +59,12 @@ bool SdlAudioBackend::openDevice() {
         return false;
     }
     deviceOpen_ = true;
+    Uint16 format = 0;
+    int channels = 0;
+    if (Mix_QuerySpec(&deviceRate_, &format, &channels) != 0) {
+        deviceFrameBytes_ = channels * static_cast<int>(SDL_AUDIO_BITSIZE(format) / 8);
+    }
+    Mix_SetPostMix(&SdlAudioBackend::countPlayed, this);
     channelCount_ = Mix_AllocateChannels(kInitialChannels);
     channels_.assign(static_cast<size_t>(std::max(channelCount_, 0)), Channel());
     Mix_VolumeMusic(mixVolume(musicVolume_));
@@ -62,6 +72,58 @@ bool SdlAudioBackend::openDevice() {
 }
 
 // --- music -------------------------------------------------------------------
+
+void SdlAudioBackend::countPlayed(void* self, unsigned char* /*stream*/, int bytes) {
+    // On the audio thread, within the mixer's callback: the music's state
+    // cannot change meanwhile, so it tells whether this buffer holds music.
+    auto* backend = static_cast<SdlAudioBackend*>(self);
+    const bool music = Mix_PlayingMusic() && !Mix_PausedMusic();
+    const uint64_t frames = music && backend->deviceFrameBytes_ > 0 && bytes > 0
+                                ? static_cast<uint64_t>(bytes / backend->deviceFrameBytes_)
+                                : 0;
+    const SteadyClock::time_point now = SteadyClock::now();
+    std::lock_guard<std::mutex> lock(backend->playedMutex_);
+    backend->played_.frames += frames;
+    backend->played_.lastFrames = frames;
+    backend->played_.at = now;
+}
+
+SdlAudioBackend::Played SdlAudioBackend::played() const {
+    std::lock_guard<std::mutex> lock(playedMutex_);
+    return played_;
+}
+
+double SdlAudioBackend::heardSinceAnchor() const {
+    const Played p = played();
+    if (deviceRate_ <= 0 || p.frames <= anchorFrames_) return 0.0;
+    const double rate = deviceRate_;
+    const uint64_t before = p.frames - p.lastFrames;
+    const double done = before > anchorFrames_ ? static_cast<double>(before - anchorFrames_) / rate : 0.0;
+    const double inBuffer = std::chrono::duration<double>(SteadyClock::now() - p.at).count();
+    return done + std::min(static_cast<double>(p.lastFrames) / rate, std::max(0.0, inBuffer));
+}
+
+void SdlAudioBackend::seekDecoder(double seconds) {
+    // A buffer handed over between reading the count and the seek would be
+    // counted on the wrong side of it: then the seek runs again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const uint64_t before = played().frames;
+        if (Mix_SetMusicPosition(seconds) != 0) {
+            log("Audio: cannot seek %s to %.3f s: %s", file_.c_str(), seconds, Mix_GetError());
+            anchorAt(seconds);
+            return;
+        }
+        // Where the decoder landed (an MP3 seek lands on a sample near the
+        // target). Some decoders report only coarsely (a WAV's position moves
+        // in read-ahead steps of up to half a second): a report further off
+        // than any landing is not taken.
+        const double landed = Mix_GetMusicPosition(current_->music);
+        anchorPosition_ = landed >= 0.0 && std::fabs(landed - seconds) < kSeekLanding ? landed : seconds;
+        anchorTime_ = SteadyClock::now();
+        anchorFrames_ = played().frames;
+        if (anchorFrames_ == before) return;
+    }
+}
 
 std::shared_ptr<SdlAudioBackend::Track> SdlAudioBackend::loadTrack(const std::string& file) {
     // Frees the stream before the bytes it reads (Mix_FreeMusic halts it
@@ -120,6 +182,9 @@ void SdlAudioBackend::playMusic(const std::string& file, bool loop) {
     }
     current_ = track;
     if (!track) return;
+    // No music plays between the halt and the start, so the count read here
+    // is where this track's frames begin.
+    anchorAt(0.0);
     if (Mix_PlayMusic(track->music, loop ? -1 : 1) != 0) {
         log("Audio: cannot play music %s: %s", file.c_str(), Mix_GetError());
         return;
@@ -128,7 +193,6 @@ void SdlAudioBackend::playMusic(const std::string& file, bool loop) {
     const double d = Mix_MusicDuration(track->music);
     duration_ = d > 0.0 ? d : -1.0;
     playing_ = true;
-    anchorAt(0.0);
 }
 
 void SdlAudioBackend::stopMusic(bool release) {
@@ -157,6 +221,8 @@ void SdlAudioBackend::pauseMusic() {
 void SdlAudioBackend::resumeMusic() {
     if (!playing_ || !paused_) return;
     paused_ = false;
+    // Paused buffers hold no music, so the count read before the resume is
+    // where the resumed frames begin.
     anchorAt(anchorPosition_);
     if (deviceOpen_) Mix_ResumeMusic();
 }
@@ -171,10 +237,11 @@ void SdlAudioBackend::setMusicPosition(double seconds) {
     if (!playing_) return;
     if (!(seconds > 0.0)) seconds = 0.0;
     if (duration_ > 0.0) seconds = loop_ ? std::fmod(seconds, duration_) : std::min(seconds, duration_);
-    if (deviceOpen_ && current_ && Mix_SetMusicPosition(seconds) != 0) {
-        log("Audio: cannot seek %s to %.3f s: %s", file_.c_str(), seconds, Mix_GetError());
+    if (deviceOpen_ && current_) {
+        seekDecoder(seconds);
+    } else {
+        anchorAt(seconds);
     }
-    anchorAt(seconds);
 }
 
 double SdlAudioBackend::elapsedSinceAnchor() const {
@@ -184,12 +251,13 @@ double SdlAudioBackend::elapsedSinceAnchor() const {
 void SdlAudioBackend::anchorAt(double seconds) {
     anchorPosition_ = seconds;
     anchorTime_ = SteadyClock::now();
+    if (deviceOpen_) anchorFrames_ = played().frames;
 }
 
 double SdlAudioBackend::positionNow() const {
     if (!playing_) return 0.0;
     if (paused_) return anchorPosition_;
-    double p = anchorPosition_ + elapsedSinceAnchor();
+    double p = anchorPosition_ + (deviceOpen_ ? heardSinceAnchor() : elapsedSinceAnchor());
     if (duration_ > 0.0) p = loop_ ? std::fmod(p, duration_) : std::min(p, duration_);
     return p;
 }
@@ -292,7 +360,7 @@ int SdlAudioBackend::getPlayingEffectCount() const {
 }
 
 void SdlAudioBackend::update(double dt) {
-    (void)dt;  // positions come from the steady clock
+    (void)dt;  // positions come from the device
     if (!deviceOpen_) return;
     // A single play that reached its end has stopped.
     if (playing_ && !paused_ && !loop_ && !Mix_PlayingMusic()) {

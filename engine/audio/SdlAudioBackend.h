@@ -8,10 +8,18 @@
 // (Mix_LoadMUS_RW), effects are decoded whole (Mix_LoadWAV_RW) and cached
 // by name.
 //
-// Music position: seconds since play, moved by a seek, frozen while paused,
-// measured on the steady clock (the decoder's own position moves in buffer
-// steps); a looping track wraps at its length, a single play stops at it.
-// A track that cannot be read is not playing (one log line).
+// Music position: where the decoder stood when the track was started or
+// sought (Mix_GetMusicPosition), moved on by the music the device has since
+// played, frozen while paused; a looping track wraps at its length, a single
+// play stops at it. The mixer's post-mix hook counts the music frames of every
+// buffer it hands to the device, and the buffer handed over last is counted
+// from the moment it was handed over (the device plays it from then), moving
+// on with the steady clock within it, so the position is what is heard, on
+// the sound card's own clock. (The decoder's position alone runs ahead of what
+// is heard by what it has read ahead and moves in steps of that read: 23 ms
+// for the game's MP3s, half a second for an 8 kHz WAV.) Without a device the
+// position is the steady clock since play. A track that cannot be read is not
+// playing (one log line).
 //
 // Effects: kInitialChannels mixing channels, doubled when all are busy, up to
 // kMaxChannels (a dense chart fires many short sounds at once). Pitch is not
@@ -20,7 +28,9 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -82,6 +92,19 @@ private:
         float gain = 1.0f;
     };
 
+    // The music the device has been handed, counted on the audio thread.
+    struct Played {
+        uint64_t frames = 0;         // music frames in every buffer so far
+        uint64_t lastFrames = 0;     // of which in the buffer handed over last
+        SteadyClock::time_point at;  // when that buffer was handed over
+    };
+
+    static void countPlayed(void* self, unsigned char* stream, int bytes);
+    Played played() const;
+    // Seconds of music heard since the anchor.
+    double heardSinceAnchor() const;
+    // Seeks the decoder and anchors the position where it landed.
+    void seekDecoder(double seconds);
     std::shared_ptr<Track> loadTrack(const std::string& file);
     Mix_Chunk* loadEffect(const std::string& file);
     double elapsedSinceAnchor() const;
@@ -103,8 +126,13 @@ private:
     bool paused_ = false;
     bool loop_ = false;
     double duration_ = -1.0;
-    double anchorPosition_ = 0.0;  // position at the anchor time
-    SteadyClock::time_point anchorTime_;
+    double anchorPosition_ = 0.0;         // position at the anchor
+    SteadyClock::time_point anchorTime_;  // without a device: when anchored
+    uint64_t anchorFrames_ = 0;           // with a device: music frames played by then
+    int deviceRate_ = 0;                  // frames per second
+    int deviceFrameBytes_ = 0;
+    mutable std::mutex playedMutex_;
+    Played played_;
     float musicVolume_ = 1.0f;
 
     // Effects.

@@ -10,14 +10,6 @@ Random* Random::getInstance() {
     return instance;
 }
 
-uint64_t Random::nextU64() {
-    // SplitMix64 (Steele, Lea, Flood 2014).
-    uint64_t z = (state_ += 0x9E3779B97F4A7C15ULL);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    return z ^ (z >> 31);
-}
-
 int Random::integer(int lo, int hi) {
     if (lo > hi) {
         const int t = lo;
@@ -32,10 +24,6 @@ int Random::integer(int lo, int hi) {
         r = nextU64();
     } while (r >= limit);
     return static_cast<int>(static_cast<int64_t>(lo) + static_cast<int64_t>(r % range));
-}
-
-double Random::real() {
-    return static_cast<double>(nextU64() >> 11) * (1.0 / 9007199254740992.0);
 }
 
 }  // namespace engine

@@ -86,9 +86,10 @@ std::unique_ptr<RenderWindow> RenderWindow::open(const std::string& title, View*
     SDL_SetWindowMinimumSize(win->window_, static_cast<int>(smallest.width),
                              static_cast<int>(smallest.height));
     SDL_ShowWindow(win->window_);
-    // A window that fills the usable area also needs room for the window
-    // manager's frame, which is known once the window is shown.
-    if (size.width < frame.width || size.height < frame.height) {
+    if (usable.w > 0 && usable.h > 0) {
+        // Inside the usable area with room for the window manager's frame
+        // (known once the window is shown; assumed for a title bar when it is
+        // not reported), centred there.
         int top = 0, left = 0, bottom = 0, right = 0;
         if (SDL_GetWindowBordersSize(win->window_, &top, &left, &bottom, &right) != 0 || top + bottom == 0) {
             top = kDisplayMargin;
@@ -96,8 +97,13 @@ std::unique_ptr<RenderWindow> RenderWindow::open(const std::string& title, View*
         }
         const Size inner = fitToDisplay(frame, Size(available.width - static_cast<float>(left + right),
                                                     available.height - static_cast<float>(top + bottom)));
-        SDL_SetWindowSize(win->window_, static_cast<int>(inner.width), static_cast<int>(inner.height));
-        SDL_SetWindowPosition(win->window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        const int w = static_cast<int>(inner.width);
+        const int h = static_cast<int>(inner.height);
+        if (w != static_cast<int>(size.width) || h != static_cast<int>(size.height)) {
+            SDL_SetWindowSize(win->window_, w, h);
+        }
+        SDL_SetWindowPosition(win->window_, usable.x + left + std::max(0, usable.w - left - right - w) / 2,
+                              usable.y + top + std::max(0, usable.h - top - bottom - h) / 2);
     }
     win->renderer_ =
         SDL_CreateRenderer(win->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
@@ -204,6 +210,13 @@ bool RenderWindow::pollEvents(const Handlers& h) {
             case SDL_QUIT:
                 closeRequested_ = true;
                 if (h.closeRequested) h.closeRequested();
+                break;
+            case SDL_DROPFILE:
+                if (e.drop.file != nullptr) {
+                    const std::string path = e.drop.file;
+                    SDL_free(e.drop.file);
+                    if (h.fileDropped) h.fileDropped(path);
+                }
                 break;
             case SDL_WINDOWEVENT:
                 if (e.window.windowID != id) break;

@@ -54,6 +54,8 @@ public:
         // is shown and focused again.
         std::function<void(bool active)> activeChanged;
         std::function<void()> closeRequested;
+        // A file dropped on the window, by its path.
+        std::function<void(const std::string& path)> fileDropped;
     };
 
     // The largest size of the frame's aspect ratio that fits `available`,

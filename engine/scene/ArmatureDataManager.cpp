@@ -14,6 +14,15 @@ namespace {
 
 using JsonValue = rapidjson::Value;
 
+// Key frames and durations past a million frames (over four hours at 60 a
+// second) are read as that many; negative ones as 0.
+constexpr double kMaxFrame = 1000000.0;
+
+int frameNumber(double frames) {
+    if (!(frames > 0.0)) return 0;  // NaN too
+    return static_cast<int>(std::min(frames, kMaxFrame));
+}
+
 float num(const JsonValue& obj, const char* key, float def) {
     auto it = obj.FindMember(key);
     return it != obj.MemberEnd() && it->value.IsNumber() ? static_cast<float>(it->value.GetDouble()) : def;
@@ -122,7 +131,7 @@ ArmatureMovementData readMovement(const JsonValue& m, const ArmatureData& armatu
                 for (const JsonValue& f : frames->GetArray()) {
                     if (!f.IsObject()) continue;
                     ArmatureKeyFrame k;
-                    k.frame = std::max(0, static_cast<int>(num(f, "frame", 0.0f)));
+                    k.frame = frameNumber(num(f, "frame", 0.0f));
                     k.x = num(f, "x", setup->x);
                     k.y = num(f, "y", setup->y);
                     k.scaleX = num(f, "scaleX", setup->scaleX);
@@ -141,7 +150,7 @@ ArmatureMovementData readMovement(const JsonValue& m, const ArmatureData& armatu
     }
     auto duration = m.FindMember("durationFrames");
     if (duration != m.MemberEnd() && duration->value.IsNumber()) {
-        movement.durationFrames = std::max(0, static_cast<int>(duration->value.GetDouble()));
+        movement.durationFrames = frameNumber(duration->value.GetDouble());
     } else {
         movement.durationFrames = lastFrame;
     }

@@ -48,6 +48,111 @@ Color4B ParticleSystem::Particle::getColor4B() const {
     return {toByte(color.r), toByte(color.g), toByte(color.b), toByte(color.a)};
 }
 
+// --- the particle arrays ----------------------------------------------------
+
+#define RB_EACH_PARTICLE_ARRAY(F)                                                                           \
+    F(life)                                                                                                 \
+    F(x)                                                                                                    \
+    F(y)                                                                                                    \
+    F(dx) F(dy) F(r) F(g) F(b) F(a) F(dr) F(dg) F(db) F(da) F(extent) F(dextent) F(spin) F(dspin) F(radial) \
+        F(tangential)
+
+void ParticleSystem::Particles::reserve(size_t n) {
+#define RB_RESERVE(v) v.reserve(n);
+    RB_EACH_PARTICLE_ARRAY(RB_RESERVE)
+#undef RB_RESERVE
+}
+
+void ParticleSystem::Particles::resize(size_t n) {
+#define RB_RESIZE(v) v.resize(n);
+    RB_EACH_PARTICLE_ARRAY(RB_RESIZE)
+#undef RB_RESIZE
+}
+
+void ParticleSystem::Particles::replaceWithLast(size_t i) {
+#define RB_REPLACE(v) \
+    v[i] = v.back();  \
+    v.pop_back();
+    RB_EACH_PARTICLE_ARRAY(RB_REPLACE)
+#undef RB_REPLACE
+}
+
+#undef RB_EACH_PARTICLE_ARRAY
+
+void ParticleSystem::Particles::push_back(const Particle& p) {
+    life.push_back(p.timeToLive);
+    x.push_back(p.position.x);
+    y.push_back(p.position.y);
+    dx.push_back(p.direction.x);
+    dy.push_back(p.direction.y);
+    r.push_back(p.color.r);
+    g.push_back(p.color.g);
+    b.push_back(p.color.b);
+    a.push_back(p.color.a);
+    dr.push_back(p.deltaColor.r);
+    dg.push_back(p.deltaColor.g);
+    db.push_back(p.deltaColor.b);
+    da.push_back(p.deltaColor.a);
+    extent.push_back(p.size);
+    dextent.push_back(p.deltaSize);
+    spin.push_back(p.rotation);
+    dspin.push_back(p.deltaRotation);
+    radial.push_back(p.radialAccel);
+    tangential.push_back(p.tangentialAccel);
+}
+
+ParticleSystem::Particle ParticleSystem::Particles::at(size_t i) const {
+    Particle p;
+    p.timeToLive = life[i];
+    p.position = Vec2(x[i], y[i]);
+    p.direction = Vec2(dx[i], dy[i]);
+    p.color = {r[i], g[i], b[i], a[i]};
+    p.deltaColor = {dr[i], dg[i], db[i], da[i]};
+    p.size = extent[i];
+    p.deltaSize = dextent[i];
+    p.rotation = spin[i];
+    p.deltaRotation = dspin[i];
+    p.radialAccel = radial[i];
+    p.tangentialAccel = tangential[i];
+    return p;
+}
+
+namespace {
+
+// One frame of `dt` for `n` particles: each ages, gains (gx, gy) of speed,
+// moves, and eases its colour, size and spin.
+void stepParticles(size_t n, float dt, float gx, float gy, float* __restrict life, float* __restrict x,
+                   float* __restrict y, float* __restrict dx, float* __restrict dy, float* __restrict r,
+                   float* __restrict g, float* __restrict b, float* __restrict a, const float* __restrict dr,
+                   const float* __restrict dg, const float* __restrict db, const float* __restrict da,
+                   float* __restrict size, const float* __restrict dsize, float* __restrict spin,
+                   const float* __restrict dspin) {
+    for (size_t i = 0; i < n; ++i) {
+        life[i] -= dt;
+        dx[i] += gx;
+        dy[i] += gy;
+        x[i] += dx[i] * dt;
+        y[i] += dy[i] * dt;
+        r[i] += dr[i] * dt;
+        g[i] += dg[i] * dt;
+        b[i] += db[i] * dt;
+        a[i] += da[i] * dt;
+        size[i] = std::max(0.0f, size[i] + dsize[i] * dt);
+        spin[i] += dspin[i] * dt;
+    }
+}
+
+}  // namespace
+
+void ParticleSystem::moveParticles(Particles& q, float dt, float gx, float gy) {
+    if (q.empty()) return;
+    stepParticles(q.size(), dt, gx, gy, q.life.data(), q.x.data(), q.y.data(), q.dx.data(), q.dy.data(),
+                  q.r.data(), q.g.data(), q.b.data(), q.a.data(), q.dr.data(), q.dg.data(), q.db.data(),
+                  q.da.data(), q.extent.data(), q.dextent.data(), q.spin.data(), q.dspin.data());
+}
+
+// --- the system --------------------------------------------------------------
+
 ParticleSystem::ParticleSystem() = default;
 ParticleSystem::~ParticleSystem() = default;
 
@@ -127,6 +232,12 @@ void ParticleSystem::setTexture(Texture2D* texture) {
     textureFile_ = texture ? texture->getFileName() : std::string();
 }
 
+const std::vector<ParticleSystem::Particle>& ParticleSystem::getParticles() const {
+    particleView_.resize(particles_.size());
+    for (size_t i = 0; i < particleView_.size(); ++i) particleView_[i] = particles_.at(i);
+    return particleView_;
+}
+
 void ParticleSystem::setTotalParticles(int count) {
     maxParticles_ = std::clamp(count, 0, kMaxParticles);
     if (particles_.size() > static_cast<size_t>(maxParticles_)) particles_.resize(maxParticles_);
@@ -149,12 +260,10 @@ void ParticleSystem::onEnter() {
     scheduleUpdate();  // again after a clean-up; a second request is ignored
 }
 
-float ParticleSystem::spread() {
-    Random* r = random_ ? random_ : Random::getInstance();
-    return static_cast<float>(r->real() * 2.0 - 1.0);
-}
-
 void ParticleSystem::emitParticle() {
+    // Uniform in [-1, 1), from the generator looked up once per particle.
+    Random& random = random_ ? *random_ : *Random::getInstance();
+    const auto spread = [&random] { return static_cast<float>(random.real() * 2.0 - 1.0); };
     Particle p;
     p.timeToLive = std::max(0.0f, life_ + lifeVar_ * spread());
     p.position = Vec2(positionVar_.x * spread(), positionVar_.y * spread());
@@ -210,27 +319,34 @@ void ParticleSystem::update(float dt) {
         if (duration_ >= 0.0f && elapsed_ + kTimeTolerance >= duration_) stopSystem();
     }
 
-    for (size_t i = 0; i < particles_.size();) {
-        Particle& p = particles_[i];
-        p.timeToLive -= dt;
-        if (p.timeToLive <= 0.0f) {
-            p = particles_.back();
-            particles_.pop_back();
-            continue;
+    // Every particle ages and the living move on; then the dead leave, each
+    // replaced by the last one (the order they are drawn in). The dead move
+    // on too, harmlessly, as they leave in this same frame.
+    Particles& q = particles_;
+    const size_t n = q.size();
+    if (radialAccel_ != 0.0f || radialAccelVar_ != 0.0f || tangentialAccel_ != 0.0f ||
+        tangentialAccelVar_ != 0.0f) {
+        for (size_t i = 0; i < n; ++i) {
+            Vec2 radial;
+            const Vec2 position(q.x[i], q.y[i]);
+            if (position.x != 0.0f || position.y != 0.0f) radial = position / position.length();
+            const Vec2 tangential = Vec2(-radial.y, radial.x) * q.tangential[i];
+            const Vec2 accel = radial * q.radial[i] + tangential + gravity_;
+            q.dx[i] += accel.x * dt;
+            q.dy[i] += accel.y * dt;
         }
-        Vec2 radial;
-        if (p.position.x != 0.0f || p.position.y != 0.0f) radial = p.position / p.position.length();
-        const Vec2 tangential = Vec2(-radial.y, radial.x) * p.tangentialAccel;
-        const Vec2 accel = radial * p.radialAccel + tangential + gravity_;
-        p.direction += accel * dt;
-        p.position += p.direction * dt;
-        p.color.r += p.deltaColor.r * dt;
-        p.color.g += p.deltaColor.g * dt;
-        p.color.b += p.deltaColor.b * dt;
-        p.color.a += p.deltaColor.a * dt;
-        p.size = std::max(0.0f, p.size + p.deltaSize * dt);
-        p.rotation += p.deltaRotation * dt;
-        ++i;
+        moveParticles(q, dt, 0.0f, 0.0f);
+    } else {
+        // Gravity alone (every effect the game ships): the same sums without
+        // a square root and a division per particle.
+        moveParticles(q, dt, gravity_.x * dt, gravity_.y * dt);
+    }
+    for (size_t i = 0; i < q.size();) {
+        if (q.life[i] > 0.0f) {
+            ++i;
+        } else {
+            q.replaceWithLast(i);
+        }
     }
 
     if (autoRemoveOnFinish_ && !emitting_ && particles_.empty() && getParent()) {

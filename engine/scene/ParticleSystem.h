@@ -78,7 +78,9 @@ public:
     // stage; call it as Node::isActive() on a particle system.)
     bool isActive() const { return emitting_; }
     size_t getParticleCount() const { return particles_.size(); }
-    const std::vector<Particle>& getParticles() const { return particles_; }
+    // The living particles in the order they are drawn (assembled from the
+    // per-quantity arrays on each call).
+    const std::vector<Particle>& getParticles() const;
 
     void setAutoRemoveOnFinish(bool autoRemove) { autoRemoveOnFinish_ = autoRemove; }
     bool isAutoRemoveOnFinish() const { return autoRemoveOnFinish_; }
@@ -123,7 +125,6 @@ protected:
 
 private:
     void emitParticle();
-    float spread();  // uniform in [-1, 1)
 
     std::string file_;
     std::string textureFile_;
@@ -148,8 +149,29 @@ private:
     Color4F startColor_, startColorVar_, endColor_, endColorVar_;
     float emissionRate_ = 0.0f;
 
+    // The particles, one array per quantity, so that the per-frame update is
+    // plain loops over floats the compiler vectorizes.
+    struct Particles {
+        std::vector<float> life, x, y, dx, dy, r, g, b, a, dr, dg, db, da, extent, dextent, spin, dspin,
+            radial, tangential;
+        size_t size() const { return life.size(); }
+        bool empty() const { return life.empty(); }
+        void reserve(size_t n);
+        void resize(size_t n);
+        void clear() { resize(0); }
+        void push_back(const Particle& p);
+        // Puts the last particle in place of particle i.
+        void replaceWithLast(size_t i);
+        Particle at(size_t i) const;
+    };
+
+    // Ages and moves every particle (the dead too: they leave this frame);
+    // (gx, gy) is the speed gained this frame besides what they have.
+    static void moveParticles(Particles& particles, float dt, float gx, float gy);
+
     // State.
-    std::vector<Particle> particles_;
+    Particles particles_;
+    mutable std::vector<Particle> particleView_;
     bool emitting_ = true;
     double elapsed_ = 0.0;
     double emitCounter_ = 0.0;

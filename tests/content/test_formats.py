@@ -69,6 +69,24 @@ def test_pictures_decode_to_their_manifest_size():
     return problems
 
 
+def test_icons_are_whole():
+    """An icon is drawn inside its picture: nothing of it is cut off at an edge."""
+    from PIL import Image
+
+    problems = []
+    for p in MANIFEST["pictures"]:
+        if p["kind"] != "icon":
+            continue
+        with Image.open(os.path.join(RES, p["name"])) as im:
+            alpha = im.convert("RGBA").getchannel("A")
+            w, h = alpha.size
+            border = [alpha.getpixel((x, y)) for x in range(w) for y in (0, h - 1)]
+            border += [alpha.getpixel((x, y)) for y in range(h) for x in (0, w - 1)]
+        if max(border) >= 128:
+            problems.append("%s (%s) is cut off at its edge" % (p["name"], p.get("glyph")))
+    return problems
+
+
 def test_scrambled_pictures_follow_the_trailer_rule():
     problems = []
     for name in resources("**/*.png") + resources("**/*.jpg"):
@@ -153,6 +171,43 @@ LAYOUT_RULES = [
         "five hearts at 0.85 scale fit between the screen centre and the right edge",
         ["rhymblast2/yxy_ic_1_2.png"],
         lambda w, h: 720 - 90 - 0.85 * w * 3 - 0.85 * w / 2 >= 360,
+    ),
+    # The results screen: the numbers of its layout, the pictures' shapes.
+    (
+        "result stars stand 100 apart from their left ends",
+        ["over/js_ic_1_2.png", "over/js_ic_1.png"],
+        lambda w, h: w <= 100,
+    ),
+    (
+        "the result panel holds the counts 110 below its centre",
+        ["over/js_bg_6.png"],
+        lambda w, h: h / 2 >= 110 + 15 + 5 and w <= 720,
+    ),
+    (
+        "the gun progress window is 100 percent of 1.55 points high",
+        ["over/js_bg_2_2.png"],
+        lambda w, h: h == 155,
+    ),
+    (
+        "the gun progress fill at 1.55 x percent - 193 meets the window's bottom at 0 %",
+        ["over/js_bg_2_3.png"],
+        lambda w, h: abs(h / 2 - (193 + (picture("over/js_bg_2.png")[1] - 155) / 2)) <= 0.5
+        and w >= picture("over/js_bg_2_2.png")[0],
+    ),
+    (
+        "the revive title (47 above the panel's top) stays below the song bar of a 1280-high screen",
+        ["fuhuo/fh_bg_1.png"],
+        lambda w, h: 640 + 360 + h / 2 + 47 + 35 <= 1208,
+    ),
+    (
+        "the factor plate stays inside the sensitivity panel at both ends of the bar",
+        ["Sensitivity/sylmd_pic_1_4.png"],
+        lambda w, h: (picture("Sensitivity/sylmd_bg_1.png")[0] - 572) / 2 >= w / 2 + 4,
+    ),
+    (
+        "the ready page's best-score pill (120 below the banner's centre) is on the banner",
+        ["home/kszb_bg_3.png"],
+        lambda w, h: h / 2 >= 120 + 25,
     ),
 ]
 
@@ -571,6 +626,7 @@ if __name__ == "__main__":
         [
             test_pictures_decode_to_their_manifest_size,
             test_scrambled_pictures_follow_the_trailer_rule,
+            test_icons_are_whole,
             test_layout_sizes,
             test_particle_systems,
             test_sprite_sheets,

@@ -133,6 +133,7 @@ def fragment_files(fragment):
         "Rhymblast2_ServerConfig.json": [("content", "Rhymblast2_ServerConfig.json")],
         "/RhymblastPolicy.html": [],
         "/TOS.html": [],  # web pages of the app's site, not packaged
+        "own/own_song_list.csv": [],  # the player's own songs, written in the writable directory
     }
     return table.get(fragment)
 

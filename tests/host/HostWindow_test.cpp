@@ -106,8 +106,10 @@ std::string longChart(const std::string& chart, double seconds) {
 }
 
 // The song list with the tutorial song at `bpm`: the game judges a block
-// once a frame, and at 40 ms frames blocks of the song's own 100 beats a
-// minute would jump past the judgement window between two frames.
+// once a frame, and at 40 ms frames (longer on a busy machine) blocks of the
+// song's own 100 beats a minute, which fall 1000 points a second, would jump
+// past the 40-point judgement window between two frames; at 20 they fall 200
+// points a second.
 std::string slowTutorial(const std::string& songList, int bpm) {
     std::istringstream in(songList);
     std::string out;
@@ -151,6 +153,7 @@ void makeResources(const fs::path& dir, const fs::path& packaged,
 struct Sample {
     double songClock;  // the play layer's clock when a block was hit
     double music;      // the music's position at that moment
+    double frame;      // the length of that frame
 };
 
 TEST(HostWindowTest, TheSongClockStaysWithTheMusicOnASlowRenderer) {
@@ -169,7 +172,7 @@ TEST(HostWindowTest, TheSongClockStaysWithTheMusicOnASlowRenderer) {
     makeResources(
         resources.dir(), packaged,
         {{"data/88306.csv", longChart(gametest::readFile(packaged / "data/88306.csv"), kSongSeconds)},
-         {"data/song_list.csv", slowTutorial(gametest::readFile(packaged / "data/song_list.csv"), 40)},
+         {"data/song_list.csv", slowTutorial(gametest::readFile(packaged / "data/song_list.csv"), 20)},
          {"cv/88306.mp3", silentWav(kSongSeconds + 20)}});
 
     auto backend = std::make_unique<engine::SdlAudioBackend>();
@@ -195,10 +198,10 @@ TEST(HostWindowTest, TheSongClockStaysWithTheMusicOnASlowRenderer) {
     engine::setLogEcho(false);
     engine::setLogSink([&samples](const std::string& line) {
         const std::string prefix = "mCurTime = ";
-        fprintf(stderr, "LOG %s\n", line.c_str());
         if (line.rfind(prefix, 0) != 0) return;
         samples.push_back({std::stod(line.substr(prefix.size())),
-                           engine::AudioEngine::getInstance()->getMusicState().position});
+                           engine::AudioEngine::getInstance()->getMusicState().position,
+                           engine::Director::getInstance()->getDeltaTime()});
     });
 
     HostWindow window;
@@ -221,8 +224,14 @@ TEST(HostWindowTest, TheSongClockStaysWithTheMusicOnASlowRenderer) {
     engine::setLogEcho(true);
 
     EXPECT_TRUE(sound->isDeviceOpen());
+    // The window kept the focus: the game never went to the background.
+    const std::vector<std::string> posted = runtime.takeNotifications();
+    EXPECT_EQ(std::count(posted.begin(), posted.end(), "StopGame"), 0);
     EXPECT_TRUE(over) << "the song did not end in 300 s";
-    EXPECT_FALSE(revived) << "the bot lost every heart";
+    double longest = 0;
+    for (const Sample& sample : samples) longest = std::max(longest, sample.frame);
+    EXPECT_FALSE(revived) << "the bot lost every heart; the longest frame with a hit took " << longest
+                          << " s";
     // The renderer was slow: no frame shorter than the delay.
     EXPECT_LE(static_cast<double>(frames) * kSlowFrame, wall);
     ASSERT_GE(samples.size(), 150u);

@@ -5,6 +5,7 @@ play, and is killed at a random moment, start-up included. After each kill the n
 the store opens, holds every value whose set was answered (a set sent but not answered may or may not
 have landed) and set nothing aside as damaged. Exit status 0 when every run held."""
 
+import collections
 import json
 import os
 import random
@@ -18,8 +19,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import soaklib  # noqa: E402
 
 KEYS = ["soak.k%02d" % i for i in range(24)]
-BUTTONS = ["Hot", "New", "Video", "Start", "mShiTingtBtn", "mCloseBtn", "mSettingBtn", "mShopBtn", "mHomeBtn",
-           "mNextBtn", "mContinueBtn", "mBackBtn"]
+BUTTONS = ["AllSong", "Hot", "New", "Like", "Video", "Start", "Gold", "mShiTingtBtn", "mCloseBtn", "mSongBtn",
+           "mShopBtn", "mSetBtn", "mDiamondDi", "mNextBtn", "mContinueBtn", "mHomeBtn"]
 ALPHABET = "ab z\"\\é雪"
 
 
@@ -68,20 +69,42 @@ class Expectation:
         return wrong
 
 
+# What a run mostly does; each also writes the store now and then.
+PHASES = {
+    "play": [("set", 0.15), ("frames", 0.75), ("tap", 0.04), ("hooks", 0.03), ("key", 0.03)],
+    "menus": [("set", 0.15), ("tap", 0.25), ("click", 0.25), ("drag", 0.1), ("frames", 0.15), ("hooks", 0.05),
+              ("key", 0.05)],
+    "writes": [("set", 0.85), ("frames", 0.1), ("hooks", 0.05)],
+}
+
+
+def pick(rng, weights):
+    roll = rng.random()
+    for name, weight in weights:
+        roll -= weight
+        if roll < 0:
+            return name
+    return weights[-1][0]
+
+
 def one_run(args, rng, data, expect, run, counts, stderr):
     """One host run: check the store, act at random until the kill; returns the failures."""
     failures = []
+    phase = rng.choice(sorted(PHASES))
     delay = rng.uniform(0.0, args.max_delay)
     host = soaklib.Host(args.host, data, *soaklib.NO_SERVER, seed=run + 1, stderr=stderr)
     killer = threading.Timer(delay, lambda: host.proc.kill() if host.proc.poll() is None else None)
     killer.start()
     pending = None
+    doing = "start"
     try:
         dump = host.ok("store dump")
         failures += ["run %d: %s" % (run, w) for w in expect.check(dump["values"])]
+        if phase == "play":
+            host.send("autoplay on")
         while True:
-            roll = rng.random()
-            if roll < 0.45:
+            doing = pick(rng, PHASES[phase])
+            if doing == "set":
                 key = rng.choice(KEYS)
                 kind, word, value = random_value(rng)
                 pending = (key, value)
@@ -91,27 +114,24 @@ def one_run(args, rng, data, expect, run, counts, stderr):
                     expect.unanswered(key, value)
                 else:
                     expect.answered(key, value)
-                    counts["answered"] += 1
+                    counts["answered sets"] += 1
                 pending = None
-            elif roll < 0.60:
-                host.send("frames %d" % rng.randint(1, 90))
-            elif roll < 0.70:
+            elif doing == "frames":
+                host.send("frames %d" % rng.randint(1, 120))
+            elif doing == "tap":
                 host.send("tap %d %d" % (rng.randint(0, 720), rng.randint(0, 1440)))
-            elif roll < 0.78:
+            elif doing == "click":
                 host.send("click %s" % rng.choice(BUTTONS))
-            elif roll < 0.82:
+            elif doing == "drag":
                 host.send("drag 360 %d 360 %d %d" % (rng.randint(200, 1200), rng.randint(200, 1200),
                                                       rng.randint(1, 8)))
-            elif roll < 0.86:
-                host.send(rng.choice(["autoplay on", "autoplay off", "autoplay song"]))
-            elif roll < 0.90:
+            elif doing == "hooks":
+                # The background hook folds the store's log into its file.
                 host.send("background")
                 host.send("frames %d" % rng.randint(1, 10))
                 host.send("foreground")
-            elif roll < 0.93:
-                host.send("key back")
             else:
-                host.send("seconds %d" % rng.randint(1, 5))
+                host.send("key back")
     except soaklib.HostDied:
         if pending:
             expect.unanswered(*pending)
@@ -123,9 +143,11 @@ def one_run(args, rng, data, expect, run, counts, stderr):
         killer.cancel()
         code = host.kill()
     if code == -9:
-        counts["killed"] += 1
+        counts["kills"] += 1
+        counts["in " + phase] += 1
+        counts["during " + doing] += 1
     elif code == 0:
-        counts["exited"] += 1  # the game ended itself (a back key on the home screen)
+        counts["self-exits"] += 1  # the game ended itself (a back key on the home screen)
     else:
         failures.append("run %d: exit status %d (see %s)" % (run, code, stderr))
     if soaklib.corrupt_files(data):
@@ -145,11 +167,11 @@ def main():
     stderr = os.path.join(work, "host.stderr")
     os.makedirs(work, exist_ok=True)
     expect = Expectation()
-    counts = {"answered": 0, "killed": 0, "exited": 0}
+    counts = collections.Counter()
     failures = []
     started = time.monotonic()
     run = 0
-    while counts["killed"] < args.kills and len(failures) < 20:
+    while counts["kills"] < args.kills and len(failures) < 20:
         if os.path.exists(stderr):
             os.remove(stderr)
         failures += one_run(args, rng, data, expect, run, counts, stderr)
@@ -159,8 +181,7 @@ def main():
     failures += ["final: %s" % w for w in expect.check(final.ok("store dump")["values"])]
     if final.quit() != 0:
         failures.append("final: the clean start did not exit 0")
-    soaklib.report("kill soak", {"runs": run, "kills": counts["killed"], "self-exits": counts["exited"],
-                                 "answered sets": counts["answered"], "failures": len(failures),
+    soaklib.report("kill soak", {"runs": run, **dict(sorted(counts.items())), "failures": len(failures),
                                  "seconds": round(time.monotonic() - started)})
     for f in failures:
         print("  " + f)

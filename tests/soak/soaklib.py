@@ -148,6 +148,12 @@ def leftovers(data):
     return sorted(found)
 
 
+def all_songs(root):
+    """Every song id of the served list."""
+    with open(os.path.join(root, "content", "english", "song_list.csv"), newline="") as f:
+        return [int(r["SongId"]) for r in csv.DictReader(f)]
+
+
 def downloadable_songs(root):
     """Song id -> (music id, chart id or None when the chart ships in the package), from the served list."""
     songs = {}
@@ -179,6 +185,15 @@ def partial_files(root, data):
     return bad
 
 
+def _die_with_parent():
+    """In the child before exec: SIGTERM when the soak that started it ends, however it ends."""
+    try:
+        import ctypes
+        ctypes.CDLL(None).prctl(1, signal.SIGTERM)  # PR_SET_PDEATHSIG
+    except (OSError, AttributeError):
+        pass
+
+
 class ContentServer:
     """rb_content_server (beside the host) on content/, with the admin paths, on a fixed or free port."""
 
@@ -194,7 +209,8 @@ class ContentServer:
         self.proc = subprocess.Popen([self.exe, "--root", os.path.join(self.root, "content"),
                                       "--port", str(self.port), "--prefix", "/rb2/", "--clock", CLOCK,
                                       "--page-key", self.page_key, "--admin"],
-                                     stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, env=host_env())
+                                     stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, env=host_env(),
+                                     preexec_fn=_die_with_parent)
         line = self.proc.stdout.readline().strip()
         if not line.startswith("listening on "):
             raise RuntimeError("content server: %r" % line)

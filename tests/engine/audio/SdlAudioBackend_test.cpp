@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -125,6 +126,45 @@ TEST_F(SdlAudioBackendTest, MusicPlaysPausesSeeksAndStops) {
     EXPECT_FALSE(Mix_PlayingMusic());
     audio->setMusicPosition(1.0);  // a stopped track has no position to move
     EXPECT_EQ(audio->getMusicPosition(), 0.0);
+}
+
+// The music's position is the audio the device has played: over three
+// seconds it moves with the frames the mixer hands to the device (counted
+// here by a post-mix effect), not with the wall clock, from which SDL's
+// dummy device parts by a few per cent.
+TEST_F(SdlAudioBackendTest, MusicPositionFollowsTheDevice) {
+    SdlAudioBackend backend;
+    ASSERT_TRUE(backend.openDevice());
+    int rate = 0;
+    Uint16 format = 0;
+    int channels = 0;
+    ASSERT_NE(Mix_QuerySpec(&rate, &format, &channels), 0);
+    const int frameBytes = channels * static_cast<int>(SDL_AUDIO_BITSIZE(format) / 8);
+    std::atomic<int64_t> deviceFrames{0};
+    struct Counter {
+        std::atomic<int64_t>* frames;
+        int frameBytes;
+    } counter{&deviceFrames, frameBytes};
+    ASSERT_NE(Mix_RegisterEffect(
+                  MIX_CHANNEL_POST,
+                  [](int, void*, int len, void* udata) {
+                      auto* c = static_cast<Counter*>(udata);
+                      *c->frames += len / c->frameBytes;
+                  },
+                  nullptr, &counter),
+              0);
+    writeTone(dir_ + "/tone.wav", 5.0);
+    backend.playMusic("tone.wav", false);
+    sleepMs(200);
+    const double position0 = backend.getMusicState().position;
+    const int64_t frames0 = deviceFrames;
+    sleepMs(3000);
+    const double moved = backend.getMusicState().position - position0;
+    const double played = static_cast<double>(deviceFrames - frames0) / rate;
+    Mix_UnregisterAllEffects(MIX_CHANNEL_POST);
+    // Within two buffers (the count above moves a buffer at a time).
+    EXPECT_NEAR(moved, played, 0.03);
+    EXPECT_GT(moved, 2.5);
 }
 
 TEST_F(SdlAudioBackendTest, ASinglePlayEndsALoopWraps) {

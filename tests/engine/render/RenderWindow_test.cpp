@@ -227,6 +227,13 @@ TEST_F(RenderWindowTest, ALargeFrameFitsTheDisplayAndResizingLetterboxesTouchesT
     EXPECT_LE(opened.height, static_cast<float>(usable.h));
     EXPECT_GT(opened.height, 0.5f * static_cast<float>(usable.h));  // shrunk to fit, not to a speck
     EXPECT_NEAR(opened.width / opened.height, 1536.0f / 2048.0f, 0.01f);
+    // Placed inside the usable area: nothing cut off at the top or the left.
+    int x = -1, y = -1;
+    SDL_GetWindowPosition(SDL_GetWindowFromID(window->getWindowId()), &x, &y);
+    EXPECT_GE(x, usable.x);
+    EXPECT_GE(y, usable.y);
+    EXPECT_LE(x + static_cast<int>(opened.width), usable.x + usable.w);
+    EXPECT_LE(y + static_cast<int>(opened.height), usable.y + usable.h);
 
     // The player makes it wide and low: the screen stays whole, with bars.
     window->setWindowSize(700, 500);

@@ -85,8 +85,8 @@ TEST_F(Model3DTest, APivotStaysAtTheAnchorAndTheCardTurnsAboutIt) {
         Vec3 rotation;
         Vec2 farCorner;  // where the card's corner (10, 6) shows
     };
-    const Case cases[] = {{Vec3(0, 0, 0), Vec2(30, 18)}, {Vec3(0, 180, 0), Vec2(-10, 18)},
-                          {Vec3(0, 90, 0), Vec2(10, 18)}};
+    const Case cases[] = {
+        {Vec3(0, 0, 0), Vec2(30, 18)}, {Vec3(0, 180, 0), Vec2(-10, 18)}, {Vec3(0, 90, 0), Vec2(10, 18)}};
     for (const Case& c : cases) {
         held->setRotation3D(c.rotation);
         const Vec2 pivot = held->projectPoint(Vec3(-10, -6, 0));

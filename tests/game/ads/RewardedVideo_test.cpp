@@ -6,6 +6,7 @@
 #include "AdsTestEnv.h"
 #include "engine/java/NativeCallbacks.h"
 #include "engine/runtime/EventListenerTouchOneByOne.h"
+#include "engine/runtime/NotificationCenter.h"
 
 namespace {
 
@@ -73,6 +74,40 @@ TEST_F(RewardedVideo, AVideoClosedEarlyEarnsNothing) {
     EXPECT_EQ(data()->getVideoCallbackNum(), GameData::kVideoNoReward);
     report("onRewardedAdViewed");  // too late: the video already ended
     EXPECT_EQ(data()->getVideoCallbackNum(), GameData::kVideoNoReward);
+}
+
+// Whichever way the advert ends, the music it paused comes back (when the
+// sound is on) and a song in play is told to stay paused, as on a return to
+// the foreground.
+TEST_F(RewardedVideo, TheMusicResumesWhenTheAdvertCloses) {
+    struct Case {
+        SimulatedJava::AdsMode mode;
+        bool soundOn;
+        bool resumed;
+    };
+    const Case cases[] = {{SimulatedJava::AdsMode::Viewed, true, true},
+                          {SimulatedJava::AdsMode::Canceled, true, true},
+                          {SimulatedJava::AdsMode::Viewed, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.soundOn ? (c.mode == SimulatedJava::AdsMode::Viewed ? "viewed" : "cancelled")
+                               : "muted");
+        java_->setAdsMode(c.mode);
+        data()->setIsVoiceEnable(c.soundOn);
+        int stopGames = 0;
+        engine::NotificationCenter::getInstance()->addObserver(
+            this, [&stopGames](engine::Ref*) { ++stopGames; }, "StopGame");
+        engine::AudioEngine* audio = engine::AudioEngine::getInstance();
+        audio->playBackgroundMusic("mp3/btn.mp3", true);
+        startVideo();
+        EXPECT_TRUE(audio->getMusicState().paused);
+        step(60);
+        EXPECT_NE(data()->getVideoCallbackNum(), GameData::kVideoPending);
+        EXPECT_EQ(audio->getMusicState().paused, !c.resumed);
+        EXPECT_EQ(stopGames, 1);
+        engine::NotificationCenter::getInstance()->removeAllObservers(this);
+        data()->removeVideoMc();
+        audio->stopBackgroundMusic();
+    }
 }
 
 TEST_F(RewardedVideo, TheRequestBlocksTouchesAndASecondRequestFor10Seconds) {

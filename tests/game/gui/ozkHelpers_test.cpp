@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "Classes/gui/ozkFormat.h"
+#include "Classes/i18n/MultiLangLabelTTF.h"
+#include "Classes/i18n/MultiLanguageManagerLabel.h"
+#include "Classes/i18n/MySelfLabelTTF.h"
 #include "GuiTestEnv.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/assets/SpriteFrameCache.h"
@@ -15,6 +18,7 @@
 #include "engine/runtime/View.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scale9Sprite.h"
+#include "engine/scene/ScrollView.h"
 #include "engine/scene/Sprite.h"
 
 namespace {
@@ -249,6 +253,124 @@ TEST_F(AnimationHelpers, PulsesRiseAndReturnToFullSize) {
     breathing->runAction(ozk_PulseForeverAction(0.3f));
     expectScales(breathing, {{18, 1.025f}, {36, 1.0f}, {54, 0.975f}, {72, 1.0f}, {90, 1.025f}, {144, 1.0f}});
     EXPECT_EQ(breathing->getNumberOfRunningActions(), 1u);
+}
+
+// Fitting, refreshing, turning and the touch tests the controls share.
+class NodeHelpers : public guitest::GuiTest {};
+
+TEST_F(NodeHelpers, FitWidthShrinksIntoTheRoomDownToTheSmallestScaleAndNeverGrows) {
+    const struct {
+        float room;
+        float minScale;
+        float scale;
+    } cases[] = {
+        {100.0f, 0.0f, 0.5f},   // twice too wide
+        {200.0f, 0.0f, 1.0f},   // fits exactly
+        {300.0f, 0.0f, 1.0f},   // room to spare: no growing
+        {0.0f, 0.0f, 1.0f},     // no room at all: left at full size
+        {-20.0f, 0.5f, 1.0f},   // nor with a smallest scale
+        {150.0f, 0.5f, 0.75f},  // above the smallest scale
+        {50.0f, 0.5f, 0.5f},    // would be a quarter: held at half
+    };
+    engine::Node* node = engine::Node::create();
+    node->setContentSize(engine::Size(200, 40));
+    for (const auto& c : cases) {
+        node->setScale(3.0f);  // an earlier fit or look is replaced
+        EXPECT_FLOAT_EQ(ozk_FitWidth(node, c.room, c.minScale), c.scale) << c.room << " " << c.minScale;
+        EXPECT_FLOAT_EQ(node->getScaleX(), c.scale) << c.room << " " << c.minScale;
+        EXPECT_FLOAT_EQ(node->getScaleY(), c.scale) << c.room << " " << c.minScale;
+    }
+    EXPECT_FLOAT_EQ(ozk_FitWidth(nullptr, 10.0f), 1.0f);
+}
+
+TEST_F(NodeHelpers, RefreshTextPutsBackTheTranslationOfALabelsKey) {
+    MultiLanguageManagerLabel::getInstance()->init("data/language.json");
+    MultiLangLabelTTF* label = MultiLangLabelTTF::create("coming_soon", 30.0f, engine::Color3B::WHITE);
+    ASSERT_NE(label, nullptr);
+    label->setString("stale");
+    EXPECT_EQ(ozk_RefreshText(label), label);
+    EXPECT_EQ(label->getString(), "Coming soon");
+
+    // Anything else is handed back untouched.
+    MySelfLabelTTF* fixed = MySelfLabelTTF::create("as it is", 30.0f, engine::Color3B::WHITE);
+    ASSERT_NE(fixed, nullptr);
+    EXPECT_EQ(ozk_RefreshText(fixed), fixed);
+    EXPECT_EQ(fixed->getString(), "as it is");
+    EXPECT_EQ(ozk_RefreshText(nullptr), nullptr);
+}
+
+TEST_F(NodeHelpers, VisibleUpToRootAsksEveryAncestor) {
+    engine::Node* outer = engine::Node::create();
+    engine::Node* inner = engine::Node::create();
+    engine::Node* leaf = engine::Node::create();
+    scene_->addChild(outer);
+    outer->addChild(inner);
+    inner->addChild(leaf);
+    EXPECT_TRUE(ozk_IsVisibleUpToRoot(leaf));
+    outer->setVisible(false);
+    EXPECT_FALSE(ozk_IsVisibleUpToRoot(leaf));
+    EXPECT_TRUE(ozk_IsVisibleUpToRoot(scene_));
+    outer->setVisible(true);
+    leaf->setVisible(false);
+    EXPECT_FALSE(ozk_IsVisibleUpToRoot(leaf));
+    EXPECT_TRUE(ozk_IsVisibleUpToRoot(inner));
+    EXPECT_FALSE(ozk_IsVisibleUpToRoot(nullptr));
+}
+
+TEST_F(NodeHelpers, ContainsWorldPointUsesTheNodesPlaceAndScale) {
+    engine::Node* parent = engine::Node::create();
+    parent->setPosition(100.0f, 200.0f);
+    scene_->addChild(parent);
+    engine::Node* node = engine::Node::create();
+    node->setContentSize(engine::Size(50, 20));
+    node->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
+    node->setScale(2.0f);  // 100 x 40 around (150, 250) in the window
+    node->setPosition(50.0f, 50.0f);
+    parent->addChild(node);
+    const struct {
+        engine::Vec2 at;
+        bool inside;
+    } cases[] = {
+        {{150.0f, 250.0f}, true},  {{101.0f, 231.0f}, true},  {{199.0f, 269.0f}, true},
+        {{99.0f, 250.0f}, false},  {{201.0f, 250.0f}, false}, {{150.0f, 271.0f}, false},
+        {{150.0f, 229.0f}, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ozk_ContainsWorldPoint(node, c.at), c.inside) << c.at.x << "," << c.at.y;
+    }
+    EXPECT_FALSE(ozk_ContainsWorldPoint(nullptr, engine::Vec2(150.0f, 250.0f)));
+}
+
+TEST_F(NodeHelpers, InVisibleListOnlyWhereTheNearestListShowsItsContent) {
+    engine::ScrollView* list = engine::ScrollView::create(engine::Size(720, 300));
+    ASSERT_NE(list, nullptr);
+    list->setPosition(0.0f, 100.0f);
+    scene_->addChild(list);
+    engine::Node* row = engine::Node::create();
+    engine::Node* control = engine::Node::create();
+    list->getContainer()->addChild(row);
+    row->addChild(control);
+    EXPECT_TRUE(ozk_IsInVisibleList(control, engine::Vec2(10.0f, 250.0f)));
+    EXPECT_FALSE(ozk_IsInVisibleList(control, engine::Vec2(10.0f, 50.0f)));   // below the view
+    EXPECT_FALSE(ozk_IsInVisibleList(control, engine::Vec2(10.0f, 450.0f)));  // above it
+    EXPECT_FALSE(ozk_IsInVisibleList(list, engine::Vec2(10.0f, 50.0f)));
+    // Outside any list every point counts.
+    engine::Node* loose = engine::Node::create();
+    scene_->addChild(loose);
+    EXPECT_TRUE(ozk_IsInVisibleList(loose, engine::Vec2(10.0f, 50.0f)));
+    EXPECT_TRUE(ozk_IsInVisibleList(nullptr, engine::Vec2(10.0f, 50.0f)));
+}
+
+TEST_F(NodeHelpers, TurnAboutVerticalAddsToTheYRotationOnly) {
+    engine::Node* model = engine::Node::create();
+    model->setRotation3D(engine::Vec3(10.0f, 20.0f, 30.0f));
+    ozk_TurnAboutVertical(model, 15.5f);
+    ozk_TurnAboutVertical(model, -5.0f);
+    const engine::Vec3 r = model->getRotation3D();
+    EXPECT_FLOAT_EQ(r.x, 10.0f);
+    EXPECT_FLOAT_EQ(r.y, 30.5f);
+    EXPECT_FLOAT_EQ(r.z, 30.0f);
+    ozk_TurnAboutVertical(nullptr, 1.0f);  // no node: nothing happens
 }
 
 }  // namespace

@@ -382,7 +382,9 @@ TEST_F(SongListTest, CardsShowTheSongAndFollowItWhenReused) {
             EXPECT_EQ(shown(bg->getChildByName("Video")), locked);
             EXPECT_EQ(shown(bg->getChildByName("mHotIcon")), song->getSongIsHot());
             EXPECT_EQ(shown(bg->getChildByName("mNewIcon")), song->getSongIsNew());
-            if (locked) EXPECT_EQ(textOf(findNode(bg, "mGoldlabel")), std::to_string(song->getSongVal()));
+            if (locked) {
+                EXPECT_EQ(textOf(findNode(bg, "mGoldlabel")), std::to_string(song->getSongVal()));
+            }
             EXPECT_EQ(findNode(bg, "mStar0")->inspectImage(),
                       song->getSongStar() > 0 ? "home/sy_pic_3.png" : "home/sy_pic_3_2.png");
         }

@@ -2,6 +2,9 @@
 // recoil, and the showcase model.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "Classes/gui/ozkFormat.h"
 #include "PlayTestEnv.h"
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Model3D.h"
@@ -52,6 +55,50 @@ TEST_F(Gun3DTest, PlayModelFromTheCatalogOrTheStartValues) {
         EXPECT_EQ(data()->getCur3DRotationY(), c.base);
         EXPECT_EQ(data()->getCur3DRotationYSc(), c.factor);
     }
+}
+
+// Every catalog gun's play model stands in the lower right on every shape of
+// screen, whole and clearly visible, wherever the crosshair turns it.
+TEST_F(Gun3DTest, PlayModelsStandWholeOnScreenAtEveryAim) {
+    const engine::Size screens[] = {{720, 1280}, {720, 1440}, {720, 1560}, {960, 1280}};
+    ASSERT_GT(data()->getGunCount(), 0);
+    for (const engine::Size& screen : screens) {
+        gametest::makeView(screen.width, screen.height);
+        for (int i = 0; i < data()->getGunCount(); ++i) {
+            const int id = data()->getGunByIndex(i)->getGunId();
+            SCOPED_TRACE(ozk_formatText("gun %d on ", id) +
+                         ozk_formatText("%d", static_cast<int>(screen.width)) +
+                         ozk_formatText("x%d", static_cast<int>(screen.height)));
+            engine::RefPtr<engine::Model3D> model(data()->addCurGun3D(id));
+            ASSERT_NE(model.get(), nullptr);
+            const engine::Size card = model->getModelSize();
+            for (float aimX : {0.0f, screen.width * 0.5f, screen.width}) {
+                const float turn = data()->getCur3DRotationY() -
+                                   data()->getCur3DRotationYSc() * (aimX - screen.width * 0.5f);
+                model->setRotation3D(engine::Vec3(-30.0f, turn, 0.0f));
+                float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+                for (float cx : {-0.5f, 0.5f}) {
+                    for (float cy : {-0.5f, 0.5f}) {
+                        const engine::Vec2 p = model->convertToWorldSpace(
+                            model->projectPoint(engine::Vec3(cx * card.width, cy * card.height, 0.0f)));
+                        minX = std::min(minX, p.x);
+                        maxX = std::max(maxX, p.x);
+                        minY = std::min(minY, p.y);
+                        maxY = std::max(maxY, p.y);
+                    }
+                }
+                EXPECT_GE(minX, 0.0f) << "aim " << aimX;
+                EXPECT_LE(maxX, screen.width) << "aim " << aimX;
+                EXPECT_GE(minY, 0.0f) << "aim " << aimX;
+                EXPECT_LE(maxY, screen.height * 0.5f) << "aim " << aimX;  // the lower part
+                if (aimX == screen.width * 0.5f) {
+                    EXPECT_GE(maxX - minX, 200.0f);
+                    EXPECT_GE(maxY - minY, 150.0f);
+                }
+            }
+        }
+    }
+    gametest::makeView();
 }
 
 TEST_F(Gun3DTest, NoPlayModelOnALowMemoryDevice) {

@@ -21,7 +21,7 @@ protected:
     void targetGun(float rewardExp, int index) {
         writeData("gun.csv", gunHeader() + gunRow(1, 13, "Pistol", 0, 10.0f) +
                                  gunRow(2, 18, "Rail", 2, 50.0f) + gunRow(3, 15, "Scar", 1, 50.0f, 15) +
-                                 gunRow(index, 21, "Target", 1, rewardExp) +
+                                 gunRow(index, 21, "Target", 1, rewardExp, 0, "home/sy_qiang_3.png") +
                                  gunRow(5, 22, "Later", 1, 50.0f));
     }
 };
@@ -88,7 +88,7 @@ TEST_F(GameOverTest, ShowsTheCountsAndSendsTheEnterEvent) {
     EXPECT_EQ(textOf(node(over, "mGameOverSongBg/mResultRow0")), "Perfect+:11");
     EXPECT_EQ(textOf(node(over, "mGameOverSongBg/mResultRow1")), "Perfect:22");
     EXPECT_EQ(textOf(node(over, "mGameOverSongBg/mResultRow2")), "Good:33");
-    EXPECT_EQ(textOf(node(over, "mGameOverSongBg/mSongName")), "First Shot");
+    EXPECT_EQ(textOf(scene_->getChildByName("mSongName")), "First Shot");
     const std::vector<std::string> events = takeEvents();
     EXPECT_NE(std::find(events.begin(), events.end(),
                         "enter_overpage|SONG_NAME;percent;star;is_replay|First Shot;46;2;true"),
@@ -99,14 +99,24 @@ TEST_F(GameOverTest, NewStarsFlyToTheTopBarAndCountOnce) {
     store()->setIntegerForKey("mSongStar88306", 1);
     start()->setCurSong(88306);
     ASSERT_EQ(data()->getStarsNum(), 1);
-    data()->setStarsIconPos(engine::Vec2(600.0f, 1260.0f));
+    TopBarLayer* bar = addTopBar();
+    engine::Node* barStars = find(bar, "mStarsDi/mStarsLabel");
 
-    openGameOver(3);
-    stepSeconds(3.0);
-    // Stars 2 and 3 are new: two flights, each adding one and telling the
-    // bar; all three stars light up with their own sound.
+    GameOver* over = openGameOver(3);
+    // The total is the sum of the stored bests at once; the bar counts the
+    // two new stars in as they land.
     EXPECT_EQ(data()->getStarsNum(), 3);
+    EXPECT_EQ(textOf(barStars), "1");
+    stepSeconds(3.0);
+    // Stars 2 and 3 are new: two flights, each telling the bar; all three
+    // stars light up with their own sound and stay lit.
+    EXPECT_EQ(data()->getStarsNum(), 3);
+    EXPECT_EQ(textOf(barStars), "3");
     EXPECT_EQ(starPosts_, 2);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(node(over, ozk_formatText("mGameOverSongBg/mStarSlot%d", i))->inspectImage(),
+                  "over/js_ic_1.png");
+    }
     const std::vector<std::string> effects = takeEffects();
     std::vector<std::string> starSounds;
     for (const std::string& e : effects) {
@@ -136,7 +146,147 @@ TEST_F(GameOverTest, FlyingStarLandsOnTheStarIcon) {
     EXPECT_EQ(data()->getStarsNum(), 1);
 }
 
+TEST_F(GameOverTest, LeavingBeforeTheStarsLandKeepsThemInTheTotal) {
+    store()->setIntegerForKey("mSongStar88306", 1);
+    start()->setCurSong(88306);
+    TopBarLayer* bar = addTopBar();
+    GameOver* over = openGameOver(3);
+    stepSeconds(0.6);  // the first flight has not landed
+    over->onHomeCallback(nullptr);
+    step();
+    EXPECT_EQ(homes_, 1);
+    EXPECT_EQ(data()->getStarsNum(), 3);
+    EXPECT_EQ(textOf(find(bar, "mStarsDi/mStarsLabel")), "3");
+    EXPECT_EQ(bar->getHeldBackStars(), 0);
+    // A start later counts the same stored bests.
+    EXPECT_EQ(start()->getStarsNum(), 3);
+}
+
+TEST_F(GameOverTest, OnlyEarnedStarsLightUp) {
+    for (int stars = 0; stars <= 3; ++stars) {
+        SCOPED_TRACE(stars);
+        start()->setCurSong(88306);
+        GameOver* over = openGameOver(stars);
+        stepSeconds(2.0);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(node(over, ozk_formatText("mGameOverSongBg/mStarSlot%d", i))->inspectImage(),
+                      i < stars ? "over/js_ic_1.png" : "over/js_ic_1_2.png");
+        }
+        over->removeFromParent();
+        step();
+    }
+}
+
+// Every part of the result sits inside the screen and the panel, the score
+// clears the counts, and the song name stays left of the top bar's star icon,
+// on every shape of screen.
+TEST_F(GameOverTest, TheResultLiesInsideThePanelAndClearOfTheTopBar) {
+    const engine::Size screens[] = {{720, 1280}, {720, 1560}, {960, 1280}};
+    for (const engine::Size& screen : screens) {
+        SCOPED_TRACE(ozk_formatText("%d", static_cast<int>(screen.height)));
+        gametest::makeView(screen.width, screen.height);
+        start()->setCurSong(88306);
+        data()->getSongByID(88306)->setSongName("The Longest Song Name Anyone Ever Sang");
+        TopBarLayer* bar = addTopBar();
+        GameOver* over = openGameOver(2, 123456);
+        stepSeconds(2.0);
+
+        const engine::Rect win(0, 0, screen.width, screen.height);
+        const engine::Rect panel = worldBox(node(over, "mGameOverSongBg"));
+        auto inside = [](const engine::Rect& outer, const engine::Rect& inner) {
+            return inner.getMinX() >= outer.getMinX() - 0.5f && inner.getMaxX() <= outer.getMaxX() + 0.5f &&
+                   inner.getMinY() >= outer.getMinY() - 0.5f && inner.getMaxY() <= outer.getMaxY() + 0.5f;
+        };
+        EXPECT_TRUE(inside(win, panel));
+        for (int i = 0; i < 3; ++i) {
+            const engine::Rect slot = worldBox(node(over, ozk_formatText("mGameOverSongBg/mStarSlot%d", i)));
+            EXPECT_TRUE(inside(panel, slot)) << "star " << i;
+        }
+        const engine::Rect score = worldBox(node(over, "mGameOverSongBg/mGameOverSongScoreLabel"));
+        EXPECT_TRUE(inside(panel, score));
+        for (int i = 0; i < 3; ++i) {
+            const engine::Rect row = worldBox(node(over, ozk_formatText("mGameOverSongBg/mResultRow%d", i)));
+            EXPECT_TRUE(inside(panel, row)) << "row " << i;
+            EXPECT_LE(row.getMaxY(), score.getMinY()) << "row " << i;
+        }
+        // The name is written on the top bar's left part, so it is drawn after
+        // the bar.
+        engine::Node* nameLabel = scene_->getChildByName("mSongName");
+        ASSERT_NE(nameLabel, nullptr);
+        EXPECT_GT(nameLabel->getLocalZOrder(), bar->getLocalZOrder());
+        const engine::Rect name = worldBox(nameLabel);
+        const engine::Rect icon = worldBox(find(bar, "mStarsDi/mStarsIcon"));
+        EXPECT_TRUE(inside(win, name));
+        EXPECT_LT(name.getMaxX(), icon.getMinX());
+
+        over->removeFromParent();
+        EXPECT_EQ(scene_->getChildByName("mSongName"), nullptr);  // it goes with the screen
+        bar->removeFromParent();
+        step();
+    }
+    gametest::makeView();
+}
+
+// The embedded song list shows above the button bar only, and its hidden rows
+// take no touch.
+TEST_F(GameOverTest, TheSongListShowsAndTakesTouchesAboveTheButtonBarOnly) {
+    start()->setCurSong(88306);
+    GameOver* over = openGameOver(1);
+    stepSeconds(2.0);
+    auto* clip = dynamic_cast<engine::ClippingNode*>(node(over, "mSongListClip"));
+    ASSERT_NE(clip, nullptr);
+    engine::Node* songs = clip->getChildByName("mSongLayer");
+    ASSERT_NE(songs, nullptr);
+    engine::Rect shown;
+    ASSERT_TRUE(clip->getStencilWorldRect(&shown));
+    const engine::Rect bar = worldBox(node(over, "mBtnBar"));
+    EXPECT_FLOAT_EQ(shown.getMinY(), bar.getMaxY());
+    // A touch that reaches the list is offered to this node, drawn over it.
+    engine::Node* onTheList = engine::Node::create();
+    clip->addChild(onTheList, 10);
+    int reached = 0;
+    countTouches(onTheList, &reached);
+    tap(engine::Vec2(60.0f, bar.getMinY() - 20.0f));  // below the bar
+    tap(engine::Vec2(60.0f, bar.getMidY()));          // on the bar, beside its buttons
+    EXPECT_EQ(reached, 0);
+    tap(engine::Vec2(60.0f, bar.getMaxY() + 40.0f));  // the rows above it
+    EXPECT_EQ(reached, 1);
+}
+
 // --- gun progress ---------------------------------------------------------------
+
+// The fill's top edge stands at the label's share of the window it rises in,
+// and the gun being earned is shown in the box.
+TEST_F(GameOverTest, TheProgressFillShowsTheLabelsPercentage) {
+    targetGun(8.0f, 1);
+    for (float percent : {0.0f, 45.0f, 100.0f}) {
+        SCOPED_TRACE(percent);
+        store()->setFloatForKey("mGunUnlockProgressNew", percent);
+        start()->setCurSong(88306);
+        GameOver* over = openGameOver(0);  // no stars: no gain
+        stepSeconds(1.0);
+        engine::Node* frame = node(over, "mGunNode");
+        engine::Node* clipper = node(over, "mGunNode/mClippRewardNode");
+        ASSERT_NE(clipper, nullptr);
+        auto* clipping = dynamic_cast<engine::ClippingNode*>(clipper);
+        ASSERT_NE(clipping, nullptr);
+        engine::Rect window;
+        ASSERT_TRUE(clipping->getStencilWorldRect(&window));
+        const engine::Rect fill = worldBox(find(clipper, "mGunNodeBar"));
+        EXPECT_NEAR((fill.getMaxY() - window.getMinY()) / window.size.height * 100.0f, percent, 1.0f);
+        EXPECT_LE(fill.getMinY(), window.getMinY());  // no gap below the level
+        EXPECT_EQ(textOf(node(over, "mGunNode/mGunNodeRatioDi/mGunNodeRatio")),
+                  ozk_formatText("%d%%", static_cast<int>(percent)));
+        engine::Node* gun = find(frame, "mGunImage");
+        ASSERT_NE(gun, nullptr);
+        EXPECT_EQ(gun->inspectImage(), data()->getGunByID(21)->getGunImage());
+        const engine::Rect box = worldBox(gun);
+        EXPECT_GE(box.getMinX(), window.getMinX());
+        EXPECT_LE(box.getMaxX(), window.getMaxX());
+        over->removeFromParent();
+        step();
+    }
+}
 
 TEST_F(GameOverTest, ProgressReachingHundredOwnsTheGunAndOpensTheDialog) {
     targetGun(8.0f, 1);  // one star: 8 x 1 / 1

@@ -12,6 +12,7 @@
 
 #include "Classes/gui/MySprite.h"
 #include "Classes/gui/ozkFormat.h"
+#include "Classes/gui/ozkHelpers.h"
 #include "Classes/results/GameOver.h"
 #include "Classes/results/TopBarLayer.h"
 #include "engine/scene/Label.h"
@@ -32,10 +33,10 @@ inline std::string gunHeader() {
            "GunRewardExp,GunNeedStar,GunIsChicken\n";
 }
 inline std::string gunRow(int index, int id, const std::string& name, int type, float rewardExp,
-                          int needStar = 0) {
+                          int needStar = 0, const std::string& image = "") {
     std::ostringstream row;
-    row << index << ',' << id << ',' << name << ',' << type << ",0,0,5,100,,0,,1,,,,,,,,,,,,,,," << rewardExp
-        << ',' << needStar << ",0\n";
+    row << index << ',' << id << ',' << name << ',' << type << ",0,0,5,100," << image
+        << ",0,,1,,,,,,,,,,,,,,," << rewardExp << ',' << needStar << ",0\n";
     return row.str();
 }
 
@@ -95,6 +96,23 @@ protected:
         scene_->addChild(over, 100, "mGameOver");
         over->initView();
         return over;
+    }
+
+    // The top bar where the home scene puts it, publishing its star icon.
+    TopBarLayer* addTopBar() {
+        TopBarLayer* bar = TopBarLayer::create();
+        const engine::Size win = ozk_WinSize();
+        bar->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE_BOTTOM);
+        bar->setPosition(win.width * 0.5f, win.height - bar->getContentSize().height - 7.0f);
+        scene_->addChild(bar, 200, "mTopBarLayer");
+        bar->onStarsIconPos();
+        return bar;
+    }
+
+    // The node's content box in window coordinates.
+    static engine::Rect worldBox(const engine::Node* node) {
+        const engine::Size size = node->getContentSize();
+        return node->getNodeToWorldTransform().applyToRect(engine::Rect(0, 0, size.width, size.height));
     }
 
     // A descendant by a path of names ("overPrompt/mGunNode/mGunNodeBar").

@@ -1,5 +1,6 @@
 // The coin burst that pays a reward, and the coin offer that grants 120 gold
 // for a rewarded video.
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -7,6 +8,7 @@
 #include "Classes/results/CollectRewardDialog.h"
 #include "Classes/results/RewardCoins.h"
 #include "ResultsTestEnv.h"
+#include "engine/scene/Armature.h"
 
 namespace resultstest {
 namespace {
@@ -149,6 +151,28 @@ TEST_F(RewardCoinsTest, CloseActsOnce) {
     EXPECT_EQ(backs_, 1);
     EXPECT_EQ(countOf(takeEffects(), "mp3/btn.mp3"), 1);
     EXPECT_EQ(scene_->getChildByName("mRewardCoins"), nullptr);
+}
+
+// The pointing arrow stays right of the video button's icon and text all
+// through its motion.
+TEST_F(RewardCoinsTest, ThePointingArrowLeavesTheVideoTextFree) {
+    start();
+    RewardCoins* offer = openOffer();
+    engine::Node* video = find(offer, "mDi/mVideoBtn");
+    ASSERT_NE(video, nullptr);
+    engine::Node* label = video->getChildByName("mVideoLabel");
+    auto* arrow = dynamic_cast<engine::Armature*>(video->getChildByName("mBtnArmature"));
+    ASSERT_NE(label, nullptr);
+    ASSERT_NE(arrow, nullptr);
+    ASSERT_NE(arrow->getBoneDisplay("body"), nullptr);
+    // The arrow's picture has its tip at its top-left corner.
+    float closest = 1e9f;
+    for (int frame = 0; frame < 45; ++frame) {
+        step();
+        closest =
+            std::min(closest, worldBox(arrow->getBoneDisplay("body")).getMinX() - worldBox(label).getMaxX());
+    }
+    EXPECT_GE(closest, 0.0f);
 }
 
 TEST_F(RewardCoinsTest, EachWatchedVideoPaysOneHundredTwenty) {

@@ -536,7 +536,8 @@ class Pack:
                 size, pivot = tuple(ms["showcase_size"]), (0, 0, 0)
             else:
                 size = tuple(ms["play_size"])
-                pivot = E.play_model_pivot(size, row["c3b_sc"], row["pos_y"], row["rot_y"], ms["floor"], ms["turn"])
+                turn = row["rot_y_sc"] * ms["aim_reach"]
+                pivot = E.play_model_pivot(size, row["c3b_sc"], row["pos_y"], row["rot_y"], ms["floor"], turn)
             self.jobs.append(Job(name, "job_model", (name, tex, size, play, pivot)))
         folders = sorted(set(spec["sound_folders"]) | set(self.catalog.gun_sound_folders()))
         for folder in folders:

@@ -272,9 +272,9 @@ ARMATURE_PRESETS = {
         False,
         [[_key(0, scale=0.3), _key(12, scale=1.3, opacity=200), _key(24, scale=1.6, opacity=0)]],
     ),
-    # The pointer picture's tip is its top-left corner: the bone holds it there, so the tip touches
-    # the point it is put at and the arrow lies below and right of it.
-    "point": (40, True, [[_key(0, x=40.0, y=-40.0), _key(20, x=28.0, y=-28.0), _key(40, x=40.0, y=-40.0)]]),
+    # The pointer (96 x 96, its tip near the top-left corner) hangs below and right of the point it
+    # is put at, its picture's corner on the point, and nods 12 points towards it.
+    "point": (40, True, [[_key(0, x=48.0, y=-48.0), _key(20, x=36.0, y=-36.0), _key(40, x=48.0, y=-48.0)]]),
     "pedestal": (60, True, [[_key(0, opacity=200), _key(30, scale=1.05), _key(60, opacity=200)]]),
     "crosshair": (
         12,

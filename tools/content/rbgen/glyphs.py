@@ -218,7 +218,7 @@ def crosshair(c, box, color=P.WHITE, **_):
     c.ring((cx - r, cy - r, cx + r, cy + r), color, s * 0.07)
     for dx, dy in ((0, -1), (0, 1), (-1, 0), (1, 0)):
         c.line(
-            [(cx + dx * s * 0.16, cy + dy * s * 0.16), (cx + dx * s * 0.46, cy + dy * s * 0.46)],
+            [(cx + dx * s * 0.16, cy + dy * s * 0.16), (cx + dx * s * 0.42, cy + dy * s * 0.42)],
             color,
             s * 0.07,
         )
@@ -287,7 +287,8 @@ def blocks(c, box, color=P.CYAN, **_):
     for (fx, fy), col, low in (((-0.16, -0.2), P.PINK, P.MAGENTA), ((0.16, 0.2), color, P.TEAL)):
         x, y = cx + fx * s, cy + fy * s
         c.rect((x - bw / 2, y - bh / 2, x + bw / 2, y + bh / 2), col, radius=s * 0.07, bottom=low)
-        c.rect((x - bw * 0.36, y - bh * 0.3, x + bw * 0.36, y - bh * 0.08), P.WHITE, radius=s * 0.03, alpha=150)
+        shine = (x - bw * 0.36, y - bh * 0.3, x + bw * 0.36, y - bh * 0.08)
+        c.rect(shine, P.WHITE, radius=s * 0.03, alpha=150)
 
 
 def trophy(c, box, color=P.GOLD, **_):
@@ -362,7 +363,7 @@ def bag(c, box, color=P.WHITE, **_):
     cx, cy, s = _geom(box)
     c.line(
         [
-            (cx - s * 0.46, cy - s * 0.3),
+            (cx - s * 0.42, cy - s * 0.3),
             (cx - s * 0.32, cy - s * 0.3),
             (cx - s * 0.2, cy + s * 0.16),
             (cx + s * 0.3, cy + s * 0.16),
@@ -391,7 +392,7 @@ def sparkle(c, box, color=P.CYAN, **_):
 
 def burst(c, box, color=P.PINK, **_):
     cx, cy, s = _geom(box)
-    c.polygon(star_points(cx, cy, s * 0.5, s * 0.3, n=10, rotation=-90), color)
+    c.polygon(star_points(cx, cy, s * 0.47, s * 0.28, n=10, rotation=-90), color)
     c.polygon(star_points(cx, cy, s * 0.3, s * 0.13, n=5, rotation=-90), P.WHITE)
 
 

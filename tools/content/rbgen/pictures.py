@@ -222,7 +222,8 @@ def revive(w, h):
         if abs(x - cx) < r * 1.2 and abs(y - cy) < r * 1.2:
             continue
         k = rnd.uniform(3.0, 7.0)
-        c.polygon(star_points(x, y, k, k * 0.4), P.mix(P.GOLD, P.WHITE, 0.3), alpha=int(rnd.uniform(120, 220)))
+        shade = int(rnd.uniform(120, 220))
+        c.polygon(star_points(x, y, k, k * 0.4), P.mix(P.GOLD, P.WHITE, 0.3), alpha=shade)
     return c.finish()
 
 
@@ -268,14 +269,15 @@ def button(w, h, face="pink", shape="pill", glyph=None, glyph_color=None, glyph_
     return c.finish()
 
 
-def icon(w, h, glyph, color=None, halo=None, **kw):
+def icon(w, h, glyph, color=None, halo=None, pad=0, **kw):
+    """A glyph filling the picture, or the picture less `pad` points on every side."""
     c = Canvas(w, h, ss=_ss_for(w, h))
     if halo:
         c.glow(w / 2.0, h / 2.0, w / 2.0, h / 2.0, tuple(halo), alpha=120, power=2)
     args = dict(kw)
     if color is not None:
         args["color"] = tuple(color)
-    glyphs.draw(c, glyph, (0, 0, w, h), **args)
+    glyphs.draw(c, glyph, (pad, pad, w - pad, h - pad), **args)
     return c.finish()
 
 
@@ -390,18 +392,8 @@ def line(w, h, color, style="solid", alpha=255):
     return c.finish()
 
 
-def mask(w, h, color=(0, 0, 0), alpha=255, fade=None):
-    """A flat colour; with `fade` = (start, end) fractions of the width, clear left of start and rising
-    evenly to `alpha` at end."""
-    if fade is None:
-        return Image.new("RGBA", (w, h), (color[0], color[1], color[2], alpha))
-    a0, a1 = fade[0] * w, fade[1] * w
-    arr = np.zeros((h, w, 4), dtype=np.uint8)
-    arr[..., 0], arr[..., 1], arr[..., 2] = color[0], color[1], color[2]
-    for x in range(w):
-        t = min(1.0, max(0.0, (x + 0.5 - a0) / max(1.0, a1 - a0)))
-        arr[:, x, 3] = int(round(alpha * t))
-    return Image.fromarray(arr, "RGBA")
+def mask(w, h, color=(0, 0, 0), alpha=255):
+    return Image.new("RGBA", (w, h), (color[0], color[1], color[2], alpha))
 
 
 def flash(w, h, color):
@@ -525,10 +517,10 @@ def card(w, h, light=False):
     return c.finish()
 
 
-def stencil(w, h, shape="gunbox"):
+def stencil(w, h, shape="gunbox", radius=None):
     c = Canvas(w, h, ss=4)
     if shape == "gunbox":
-        c.rect((0, 0, w, h), P.WHITE, radius=min(w, h) * 0.22)
+        c.rect((0, 0, w, h), P.WHITE, radius=min(w, h) * 0.22 if radius is None else radius)
     return c.finish()
 
 
