@@ -50,12 +50,14 @@ Color4B ParticleSystem::Particle::getColor4B() const {
 
 // --- the particle arrays ----------------------------------------------------
 
+// clang-format off
 #define RB_EACH_PARTICLE_ARRAY(F)                                                                           \
     F(life)                                                                                                 \
     F(x)                                                                                                    \
     F(y)                                                                                                    \
     F(dx) F(dy) F(r) F(g) F(b) F(a) F(dr) F(dg) F(db) F(da) F(extent) F(dextent) F(spin) F(dspin) F(radial) \
         F(tangential)
+// clang-format on
 
 void ParticleSystem::Particles::reserve(size_t n) {
 #define RB_RESERVE(v) v.reserve(n);

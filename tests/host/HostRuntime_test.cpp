@@ -68,10 +68,12 @@ TEST(HostRuntimeTest, FramesLastTheDirectorsAnimationInterval) {
 // interval), so game time keeps up with real time when frames are late.
 TEST(HostRuntimeTest, AnElapsedFrameLastsTheWallTimeSinceThePreviousOne) {
     HostRuntime& runtime = hosttest::sharedRuntime();
+    // Wall time from before the first frame's own reading, so it spans the
+    // whole frame whatever else the machine is doing.
+    const auto wall0 = std::chrono::steady_clock::now();
     runtime.advanceFrameElapsed();
     const double time0 = runtime.time();
     const double clock0 = engine::Clock::now();
-    const auto wall0 = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     runtime.advanceFrameElapsed();
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
