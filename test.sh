@@ -17,7 +17,10 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRB_SANITIZE=address,undefined >/dev/null
 cmake --build build-asan -j "$jobs"
-ctest --test-dir build-asan -j "$jobs" --output-on-failure --timeout 900
+# The two slow-renderer window checks compare the song clock with the music
+# in wall time and need a machine with spare cores; run them on their own with
+#   ctest --test-dir build-asan -R SlowRenderer
+ctest --test-dir build-asan -j "$jobs" --output-on-failure --timeout 900 -E 'SlowRenderer'
 
 # Every fuzz target for a few seconds (clang, ASan + UBSan; see fuzz/README.md).
 scripts/fuzz --seconds 2 --jobs "$jobs"

@@ -28,9 +28,10 @@ size_t readQuoted(std::string_view line, size_t index, std::string& field) {
 
 // The unquoted field starting at `index`: its text runs to the next
 // separator or the end of the line, whose position is returned.
-size_t readUnquoted(std::string_view line, size_t index, std::string_view separator, std::string& field) {
+size_t readUnquoted(std::string_view line, size_t index, std::string_view separator,
+                    std::string_view& field) {
     if (index >= line.size()) {
-        field.clear();
+        field = std::string_view();
         return line.size();
     }
     size_t end = std::string_view::npos;
@@ -46,10 +47,10 @@ size_t readUnquoted(std::string_view line, size_t index, std::string_view separa
         end = line.find(separator, index);
     }
     if (end == std::string_view::npos) {
-        field.assign(line.substr(index));
+        field = line.substr(index);
         return line.size();
     }
-    field.assign(line.substr(index, end - index));
+    field = line.substr(index, end - index);
     return end;
 }
 
@@ -60,10 +61,17 @@ bool splitLine(std::string_view line, std::string_view separator, std::vector<st
     size_t previousEnd = 0;
     while (previousEnd < line.size()) {
         if (fields.size() >= static_cast<size_t>(GCCsvHelper::kMaxFields)) return true;
-        fields.emplace_back();
-        std::string& field = fields.back();
-        const size_t end = pos < line.size() && line[pos] == '"' ? readQuoted(line, pos, field)
-                                                                 : readUnquoted(line, pos, separator, field);
+        size_t end;
+        if (pos < line.size() && line[pos] == '"') {
+            fields.emplace_back();
+            end = readQuoted(line, pos, fields.back());
+        } else {
+            // Made from the text in place (most fields are short enough to
+            // need no allocation).
+            std::string_view field;
+            end = readUnquoted(line, pos, separator, field);
+            fields.emplace_back(field);
+        }
         previousEnd = end;
         pos = end + 1;
     }
@@ -172,7 +180,10 @@ int GCCsvHelper::getFieldWithQuoted(const std::string& line, std::string& field,
 
 int GCCsvHelper::getFieldNoQuoted(const std::string& line, std::string& field, int index) const {
     if (index < 0) index = static_cast<int>(line.size());
-    return static_cast<int>(readUnquoted(line, static_cast<size_t>(index), separator, field));
+    std::string_view text;
+    const size_t end = readUnquoted(line, static_cast<size_t>(index), separator, text);
+    field.assign(text);
+    return static_cast<int>(end);
 }
 
 std::vector<std::string> split(std::string text, std::string delimiter) {

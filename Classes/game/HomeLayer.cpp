@@ -80,6 +80,13 @@ engine::AudioEngine* audio() {
     return engine::AudioEngine::getInstance();
 }
 
+// The music's rate against the frame clock as the last song learned it: it is
+// the sound device's, so the next song's clock starts from it.
+double& learnedMusicRate() {
+    static double rate = 1.0;
+    return rate;
+}
+
 // A nine-slice sprite of a frame or a picture file with `inset` on every side.
 engine::Scale9Sprite* createNineSlice(const std::string& name, float inset) {
     engine::Scale9Sprite* sprite = ozk_CreateFrameOrFile<engine::Scale9Sprite>(name);
@@ -153,12 +160,13 @@ void wobble(Node* node, const Vec2& rest) {
 // ---------------------------------------------------------------------------
 // Creation and life on stage
 
-HomeLayer::HomeLayer() {
+HomeLayer::HomeLayer() : songClock_(learnedMusicRate()) {
     engine::NotificationCenter::getInstance()->addObserver(
         this, [this](engine::Ref*) { onStopGame(nullptr); }, "StopGame");
 }
 
 HomeLayer::~HomeLayer() {
+    learnedMusicRate() = songClock_.rate();
     engine::NotificationCenter::getInstance()->removeAllObservers(this);
     unscheduleAllCallbacks();
 }

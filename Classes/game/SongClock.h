@@ -59,6 +59,10 @@ public:
     // How fast the bounds on the music's position widen (seconds per second).
     static constexpr double kBoundsLeak = 0.0005;
 
+    // `rate`: the music's rate against the frame clock as far as known (a
+    // previous song's clock learned it).
+    explicit SongClock(double rate = 1.0) : rate_(rate) {}
+
     // The clock was set to `time` and the music sought to it.
     void resync(double time);
 

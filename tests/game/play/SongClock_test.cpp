@@ -183,6 +183,32 @@ TEST(SongClockTest, PickUpAfterPauseAndResume) {
     EXPECT_NEAR(clock.rate(), learned, 0.001);
 }
 
+// The next song's clock starts from the rate the last one learned (it is the
+// sound device's): from the first frames on it stays with music that runs 4 %
+// fast, where a clock that starts from the frame clock's rate trails behind
+// while it learns.
+TEST(SongClockTest, ALearnedRateCarriesOverToTheNextSong) {
+    double worstFresh = 0;
+    double worstLearned = 0;
+    for (double* worst : {&worstFresh, &worstLearned}) {
+        SongClock clock(worst == &worstLearned ? 1.04 : 1.0);
+        SimulatedMusic music(1.04, 0.0);
+        Frames frames(0.040, 0.002);
+        double t = 0.25;
+        clock.resync(t);
+        music.seek(t);
+        for (double elapsed = 0; elapsed < 5.0;) {
+            const double dt = frames.next();
+            elapsed += dt;
+            music.run(dt);
+            t += clock.advance(t, dt, music.reading());
+            *worst = std::max(*worst, std::fabs(t - music.truePosition()));
+        }
+    }
+    EXPECT_LT(worstLearned, 0.0005);
+    EXPECT_GT(worstFresh, 0.002);
+}
+
 // A track sounds a few milliseconds after the seek (the device's buffer):
 // the clock does not run ahead of it and waits rather than stepping back.
 TEST(SongClockTest, WaitsForMusicThatStartsLate) {
