@@ -8,18 +8,19 @@
 // (Mix_LoadMUS_RW), effects are decoded whole (Mix_LoadWAV_RW) and cached
 // by name.
 //
-// Music position: where the decoder stood when the track was started or
-// sought (Mix_GetMusicPosition), moved on by the music the device has since
-// played, frozen while paused; a looping track wraps at its length, a single
-// play stops at it. The mixer's post-mix hook counts the music frames of every
-// buffer it hands to the device, and the buffer handed over last is counted
-// from the moment it was handed over (the device plays it from then), moving
-// on with the steady clock within it, so the position is what is heard, on
-// the sound card's own clock. (The decoder's position alone runs ahead of what
-// is heard by what it has read ahead and moves in steps of that read: 23 ms
-// for the game's MP3s, half a second for an 8 kHz WAV.) Without a device the
-// position is the steady clock since play. A track that cannot be read is not
-// playing (one log line).
+// Music position: where the track was started or sought (where the decoder
+// reports it landed, Mix_GetMusicPosition, when that is near the target),
+// moved on by the music the device has since played, frozen while paused; a
+// looping track wraps at its length, a single play stops at it. The mixer's
+// post-mix hook counts the music frames of every buffer it hands to the
+// device, and the buffer handed over last is counted from the moment it was
+// handed over (the device plays it from then), moving on with the steady
+// clock within it, so the position is what is heard, on the sound card's own
+// clock. (The decoder's position alone runs ahead of what is heard by what it
+// has read ahead and moves in steps of that read: 23 ms for the game's MP3s,
+// half a second for an 8 kHz WAV.) Without a device the position is the
+// steady clock since play. A track that cannot be read is not playing (one
+// log line).
 //
 // Effects: kInitialChannels mixing channels, doubled when all are busy, up to
 // kMaxChannels (a dense chart fires many short sounds at once). Pitch is not
