@@ -17,10 +17,13 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRB_SANITIZE=address,undefined >/dev/null
 cmake --build build-asan -j "$jobs"
-# The two slow-renderer window checks compare the song clock with the music
-# in wall time and need a machine with spare cores; run them on their own with
-#   ctest --test-dir build-asan -R SlowRenderer
+# The slow-renderer window check compares the song clock with the music in
+# wall time for three minutes: it runs on its own after the rest, so that no
+# other test holds up its frames or the sound device's thread, and once more
+# if it fails (a machine busy with other work stalls the sound thread; a clock
+# that is wrong fails twice).
 ctest --test-dir build-asan -j "$jobs" --output-on-failure --timeout 900 -E 'SlowRenderer'
+ctest --test-dir build-asan --output-on-failure --timeout 900 -R 'SlowRenderer' --repeat until-pass:2
 
 # Every fuzz target for a few seconds (clang, ASan + UBSan; see fuzz/README.md).
 scripts/fuzz --seconds 2 --jobs "$jobs"

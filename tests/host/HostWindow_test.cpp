@@ -1,8 +1,10 @@
 // The game in a window keeps time with its music: each frame advances the
-// game by the real time it took, so over a three-minute song on a renderer
-// slowed to 40 ms frames every block still arrives with the music. Runs on a
-// display (a private Xvfb server when none is set) with SDL's dummy sound
-// driver, whose music position moves in real time as a sound card's does.
+// game by the real time it took, drawn toward the music's position, so over a
+// three-minute song on a renderer slowed to 40 ms frames the song clock the
+// blocks fly on stays with the music the sound device plays, frame after
+// frame. Runs on a display (a private Xvfb server when none is set) with SDL's
+// dummy sound driver, whose clock, like a sound card's, runs a little off the
+// wall clock (a few per cent, for this one).
 #include "host/HostWindow.h"
 
 #include <gtest/gtest.h>
@@ -12,17 +14,19 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "Classes/game/HomeLayer.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SdlAudioBackend.h"
 #include "engine/base/Clock.h"
-#include "engine/base/Log.h"
 #include "engine/runtime/Director.h"
+#include "engine/runtime/Scheduler.h"
 #include "host/HostOptions.h"
 #include "host/HostRuntime.h"
 #include "host/SceneQuery.h"
@@ -39,7 +43,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr double kSlowFrame = 0.040;
+constexpr double kWithin = 0.005;
 constexpr double kSongSeconds = 182.0;
+const char* const kSampleKey = "songClockSample";
 
 // A little-endian WAV of silence (SDL_mixer reads music by its content, so
 // it may stand under the game's ".mp3" name).
@@ -71,7 +77,9 @@ std::string silentWav(double seconds) {
 }
 
 // The tutorial chart (the song a first start plays) repeated, shifted by its
-// own length, until it lasts `seconds`.
+// own length, until it lasts `seconds`, with every block in the middle
+// column: what is measured is the clock, and a bot that never has to move
+// the aim keeps its hearts however long a frame takes.
 std::string longChart(const std::string& chart, double seconds) {
     std::istringstream in(chart);
     std::string header;
@@ -97,6 +105,7 @@ std::string longChart(const std::string& chart, double seconds) {
             if (t > seconds * 1000.0) return out;
             fields[0] = std::to_string(id++);
             fields[1] = std::to_string(static_cast<long>(t));
+            fields[2] = "256";
             std::string line;
             for (size_t i = 0; i < fields.size(); ++i) line += (i ? "," : "") + fields[i];
             out += line + "\n";
@@ -105,7 +114,8 @@ std::string longChart(const std::string& chart, double seconds) {
     return out;
 }
 
-// The song list with the tutorial song at `bpm`: the game judges a block
+// A song list (either of the two a player may be given) with the tutorial
+// song at `bpm`: the game judges a block
 // once a frame, and at 40 ms frames (longer on a busy machine) blocks of the
 // song's own 100 beats a minute, which fall 1000 points a second, would jump
 // past the 40-point judgement window between two frames; at 20 they fall 200
@@ -150,10 +160,18 @@ void makeResources(const fs::path& dir, const fs::path& packaged,
     for (const auto& r : replaced) ASSERT_TRUE(gametest::writeFile(dir / r.first, r.second)) << r.first;
 }
 
+HomeLayer* playLayer() {
+    engine::Node* scene = engine::Director::getInstance()->getRunningScene();
+    return dynamic_cast<HomeLayer*>(SceneQuery::findTopmost(scene, "mHomeLayer", false));
+}
+
+bool inPlay(const HomeLayer* layer) {
+    return layer != nullptr && !layer->isReadyPage && !layer->isPaused && !layer->isGameEnded;
+}
+
 struct Sample {
-    double songClock;  // the play layer's clock when a block was hit
+    double songClock;  // the play layer's clock after its update
     double music;      // the music's position at that moment
-    double frame;      // the length of that frame
 };
 
 TEST(HostWindowTest, TheSongClockStaysWithTheMusicOnASlowRenderer) {
@@ -173,6 +191,8 @@ TEST(HostWindowTest, TheSongClockStaysWithTheMusicOnASlowRenderer) {
         resources.dir(), packaged,
         {{"data/88306.csv", longChart(gametest::readFile(packaged / "data/88306.csv"), kSongSeconds)},
          {"data/song_list.csv", slowTutorial(gametest::readFile(packaged / "data/song_list.csv"), 20)},
+         {"data/song_list_chicken.csv",
+          slowTutorial(gametest::readFile(packaged / "data/song_list_chicken.csv"), 20)},
          {"cv/88306.mp3", silentWav(kSongSeconds + 20)}});
 
     auto backend = std::make_unique<engine::SdlAudioBackend>();
@@ -192,61 +212,80 @@ TEST(HostWindowTest, TheSongClockStaysWithTheMusicOnASlowRenderer) {
     std::string error;
     ASSERT_TRUE(runtime.start(options, &error)) << error;
 
-    // Every hit logs the song clock; the music's position is read at that
-    // very moment.
-    std::vector<Sample> samples;
-    engine::setLogEcho(false);
-    engine::setLogSink([&samples](const std::string& line) {
-        const std::string prefix = "mCurTime = ";
-        if (line.rfind(prefix, 0) != 0) return;
-        samples.push_back({std::stod(line.substr(prefix.size())),
-                           engine::AudioEngine::getInstance()->getMusicState().position,
-                           engine::Director::getInstance()->getDeltaTime()});
-    });
-
     HostWindow window;
     ASSERT_TRUE(window.open("Rhymblast 2 timing", &error)) << error;
     window.setFrameDelay(kSlowFrame);
+
+    // Read in the same frame as the play layer's update, right after it: a
+    // timer added after the layer's own runs after it. Play that stops and
+    // goes on again (a revive) re-adds the layer's timer, so the sampler
+    // steps out and is added again behind it.
+    std::vector<Sample> samples;
+    bool sampling = false;
+    int sampler = 0;  // the timer's target
+    engine::Scheduler* scheduler = engine::Director::getInstance()->getScheduler();
+    auto sample = [&](float) {
+        HomeLayer* layer = playLayer();
+        if (!inPlay(layer)) {
+            scheduler->unschedule(kSampleKey, &sampler);
+            sampling = false;
+            return;
+        }
+        samples.push_back({layer->mCurTime, engine::AudioEngine::getInstance()->getMusicState().position});
+    };
+
     const auto start = std::chrono::steady_clock::now();
     const long frame0 = runtime.frame();
     bool over = false;
     bool revived = false;
     while (!over && std::chrono::steady_clock::now() - start < std::chrono::seconds(300)) {
-        window.run(runtime, 25);
+        window.run(runtime, 1);
+        if (!sampling && inPlay(playLayer())) {
+            scheduler->schedule(sample, &sampler, 0.0f, kSampleKey);
+            sampling = true;
+        }
         engine::Node* scene = runtime.runningScene();
         over = SceneQuery::findTopmost(scene, "mGameOver", false) != nullptr;
         revived |= SceneQuery::findTopmost(scene, "mGameReliveDialog", false) != nullptr;
     }
+    scheduler->unschedule(kSampleKey, &sampler);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const long frames = runtime.frame() - frame0;
     window.close();
-    engine::setLogSink(nullptr);
-    engine::setLogEcho(true);
 
     EXPECT_TRUE(sound->isDeviceOpen());
     // The window kept the focus: the game never went to the background.
     const std::vector<std::string> posted = runtime.takeNotifications();
     EXPECT_EQ(std::count(posted.begin(), posted.end(), "StopGame"), 0);
     EXPECT_TRUE(over) << "the song did not end in 300 s";
-    double longest = 0;
-    for (const Sample& sample : samples) longest = std::max(longest, sample.frame);
-    EXPECT_FALSE(revived) << "the bot lost every heart; the longest frame with a hit took " << longest
-                          << " s";
+    EXPECT_FALSE(revived) << "the bot lost every heart";
     // The renderer was slow: no frame shorter than the delay.
     EXPECT_LE(static_cast<double>(frames) * kSlowFrame, wall);
-    ASSERT_GE(samples.size(), 150u);
-    EXPECT_GE(samples.back().songClock, kSongSeconds - 5.0);
-    double worst = 0;
-    size_t worstAt = 0;
-    for (size_t i = 0; i < samples.size(); ++i) {
-        const double off = std::fabs(samples[i].songClock - samples[i].music);
-        if (off > worst) {
-            worst = off;
-            worstAt = i;
-        }
-    }
-    EXPECT_LE(worst, kSlowFrame) << "hit " << worstAt << ": song clock " << samples[worstAt].songClock
-                                 << " s, music " << samples[worstAt].music << " s";
+    ASSERT_GE(samples.size(), 2u) << "no play";
+    EXPECT_LE(samples.front().songClock, 1.0);
+    EXPECT_GE(samples.back().songClock, kSongSeconds - 5.0) << "the song was not played through";
+
+    // Every frame within one frame of the music. The position read moves with
+    // the moments the sound device's thread wakes, and a busy machine holds
+    // that thread (or a frame) up now and then, the music then standing still
+    // for a moment as a real device's does after an underrun: single frames
+    // may be further off than 5 ms, which no clock could follow within the
+    // frame. So that bound holds for nine frames in ten.
+    std::vector<double> off;
+    for (const Sample& s : samples) off.push_back(std::fabs(s.songClock - s.music));
+    const size_t worstAt = static_cast<size_t>(std::max_element(off.begin(), off.end()) - off.begin());
+    std::vector<double> sorted = off;
+    std::sort(sorted.begin(), sorted.end());
+    const double median = sorted[sorted.size() / 2];
+    const double p90 = sorted[sorted.size() * 9 / 10];
+    const std::string worst = "; median " + std::to_string(median) + " s, 90th percentile " +
+                              std::to_string(p90) + " s; the worst of " + std::to_string(samples.size()) +
+                              " frames, frame " + std::to_string(worstAt) + ": song clock " +
+                              std::to_string(samples[worstAt].songClock) + " s, music " +
+                              std::to_string(samples[worstAt].music) + " s";
+    std::printf("song clock against the music%s\n", worst.c_str());
+    EXPECT_LE(off[worstAt], kSlowFrame) << worst;
+    EXPECT_LE(p90, kWithin) << worst;
 }
 
 }  // namespace
