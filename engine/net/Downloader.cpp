@@ -16,11 +16,16 @@
 
 #include "engine/net/CurlEasy.h"
 #include "engine/net/MainThreadQueue.h"
+#include "engine/net/PageBuffer.h"
 
 namespace engine {
 namespace {
 
-constexpr long kCurlBufferSize = 512 * 1024;
+// libcurl's receive buffer comes from malloc on the worker, so it stays
+// resident with the worker's allocator arena between downloads: it is kept
+// small (larger ones bring little once the file buffer is large). The file
+// buffer is mapped for each download and handed back at its end.
+constexpr long kCurlBufferSize = 64 * 1024;
 constexpr size_t kFileBufferSize = 1024 * 1024;
 // While bytes arrive, a progress report is queued when none is waiting and
 // this much arrived or this long passed since the previous one.
@@ -212,8 +217,10 @@ void Downloader::transfer(Job& job) {
         job.fail(kErrorFile, error, errnoText("cannot open", tempPath, error));
         return;
     }
-    std::vector<char> fileBuffer(kFileBufferSize);
-    std::setvbuf(job.file, fileBuffer.data(), _IOFBF, fileBuffer.size());
+    // The file buffer saves most of the write calls; it lives in pages of its
+    // own, so it leaves nothing resident behind once the download ends.
+    PageBuffer fileBuffer(kFileBufferSize);
+    if (fileBuffer.size() > 0) std::setvbuf(job.file, fileBuffer.data(), _IOFBF, fileBuffer.size());
 
     CURLcode code;
     {

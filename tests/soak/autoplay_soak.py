@@ -3,9 +3,10 @@ with the downloadable songs served by the local content server (rb_content_serve
 that the host's resident memory is the game's alone), so it fetches them as it goes. The driver reads
 the host's records (log, notifications, audio, Java calls) as it goes, as a test bench does. The host
 must not crash or stop answering. Resident memory is taken as each song starts; the figures are its
-growth from the start of the second song (after the first song) to the start of the last, and from
-the first start after every song has been played once (so every download has run) to the last. With
---rss-growth-mb the second of these must stay below that bound. Exit status 0 when it held."""
+growth from the start of the second song (after the first song) to the start of the last, its peak
+growth from that start, and its growth from the first start after every song has been played once (so
+every download has run) to the last. With --rss-growth-mb the peak growth after the first song, and the
+growth after every song was played once, must stay below that bound. Exit status 0 when it held."""
 
 import collections
 import os
@@ -80,21 +81,28 @@ def main():
     songs = samples[-1][0] - 1 if samples else 0  # the last one sampled has only started
     figures = {"songs": songs, "distinct music": len(played)}
     mb = lambda kb: round(kb / 1024.0, 2)  # noqa: E731
+    bound = args.rss_growth_mb * 1024 if args.rss_growth_mb is not None else None
     if len(samples) >= 2:
         after_first = samples[1][1]
+        peak = max(rss for _, rss, _ in samples[1:]) - after_first
         figures.update({"rss after the first song MB": mb(after_first),
                         "growth after the first song MB": mb(samples[-1][1] - after_first),
-                        "peak growth MB": mb(max(rss for _, rss, _ in samples[1:]) - after_first)})
+                        "peak growth MB": mb(peak)})
+        if bound is not None and peak >= bound:
+            failures.append("resident memory grew by %.2f MB after the first song (limit %.1f)"
+                            % (peak / 1024.0, args.rss_growth_mb))
+    if bound is not None and len(samples) < 3:
+        failures.append("too few songs to measure growth after the first song")
     # The first start after the one that completed the set of songs played.
     every = len(soaklib.all_songs(args.root))
     warm = next((i + 1 for i, (_, _, seen) in enumerate(samples) if seen == every), len(samples))
     if warm < len(samples) - 1:
         steady = samples[-1][1] - samples[warm][1]
         figures.update({"songs to play every song once": warm, "growth after every song played MB": mb(steady)})
-        if args.rss_growth_mb is not None and steady >= args.rss_growth_mb * 1024:
+        if bound is not None and steady >= bound:
             failures.append("resident memory grew by %.2f MB after every song had been played once (limit %.1f)"
                             % (steady / 1024.0, args.rss_growth_mb))
-    elif args.rss_growth_mb is not None:
+    elif bound is not None:
         failures.append("too few songs to measure growth after every song had been played once")
     if songs < args.songs and not failures:
         failures.append("only %d songs were played" % songs)
