@@ -1013,6 +1013,7 @@ void HomeLayer::updateBlocks(float dt) {
     mCurTime += step;
 
     Node* crosshair = getChildByName("mCrosshair");
+    const float winHeight = ozk_WinSize().height;
     for (int j = static_cast<int>(liveBlocks.size()) - 1; j >= 0; --j) {
         if (j >= static_cast<int>(liveBlocks.size())) continue;
         BlockSprite* block = liveBlocks[j];
@@ -1025,7 +1026,7 @@ void HomeLayer::updateBlocks(float dt) {
             engine::log("mCurTime = %f", mCurTime);
             onHit(block, crosshair, j);
         } else {
-            onNoHit(block, crosshair, j, y);
+            onNoHit(block, crosshair, j, y, winHeight);
         }
     }
 
@@ -1212,6 +1213,10 @@ void HomeLayer::onHit(BlockSprite* block, Node* crosshair, int index) {
 }
 
 void HomeLayer::onNoHit(BlockSprite* block, Node* crosshair, int index, float y) {
+    onNoHit(block, crosshair, index, y, ozk_WinSize().height);
+}
+
+void HomeLayer::onNoHit(BlockSprite* block, Node* crosshair, int index, float y, float winHeight) {
     const bool crossed = PlayRules::hasCrossedLine(y, crosshair->getPositionY());
     const bool segment = block->getBlockIsLong();
 
@@ -1224,7 +1229,7 @@ void HomeLayer::onNoHit(BlockSprite* block, Node* crosshair, int index, float y)
         return;
     }
 
-    if (PlayRules::isBelowScreen(y, ozk_WinSize().height, block->getBlockHeight())) {
+    if (PlayRules::isBelowScreen(y, winHeight, block->getBlockHeight())) {
         retireBlock(block, index, !segment);
         return;
     }

@@ -24,6 +24,9 @@ public:
         z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
         return z ^ (z >> 31);
     }
+    // Moves on by `count` draws without working them out: afterwards the
+    // generator is where `count` calls of nextU64() would have left it.
+    void discard(uint64_t count) { state_ += count * 0x9E3779B97F4A7C15ULL; }
     uint32_t nextU32() { return static_cast<uint32_t>(nextU64() >> 32); }
     // Uniform integer in [lo, hi], both inclusive (the bounds may come in
     // either order). No modulo bias.

@@ -21,6 +21,7 @@
 // stopped and no particle is alive.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -149,28 +150,112 @@ private:
     Color4F startColor_, startColorVar_, endColor_, endColorVar_;
     float emissionRate_ = 0.0f;
 
-    // The particles, one array per quantity, so that the per-frame update is
-    // plain loops over floats the compiler vectorizes.
-    struct Particles {
-        std::vector<float> life, x, y, dx, dy, r, g, b, a, dr, dg, db, da, extent, dextent, spin, dspin,
-            radial, tangential;
-        size_t size() const { return life.size(); }
-        bool empty() const { return life.empty(); }
+    // The particles, one array per quantity in one block, so that the
+    // per-frame update is plain loops over floats the compiler vectorizes.
+    // Each array has room for capacity() particles, a multiple of kLanes;
+    // the update runs over whole groups of kLanes, so the slots past the
+    // living move along harmlessly. Those slots always hold a life that has
+    // not run out, so that a death among the living shows in the lives of
+    // whole groups.
+    class Particles {
+    public:
+        static constexpr size_t kLanes = 4;
+        enum Field : size_t {
+            kLife,
+            kX,
+            kY,
+            kDx,
+            kDy,
+            kR,
+            kG,
+            kB,
+            kA,
+            kDr,
+            kDg,
+            kDb,
+            kDa,
+            kSize,
+            kDsize,
+            kSpin,
+            kDspin,
+            kRadial,
+            kTangential,
+            kFields
+        };
+
+        float* operator[](Field f) { return data_.data() + f * capacity_; }
+        const float* operator[](Field f) const { return data_.data() + f * capacity_; }
+        size_t size() const { return count_; }
+        // The living rounded up to whole groups of kLanes (within capacity()).
+        size_t paddedSize() const { return (count_ + kLanes - 1) / kLanes * kLanes; }
+        size_t capacity() const { return capacity_; }
+        bool empty() const { return count_ == 0; }
+        // Room for n particles at least; the living keep their values.
         void reserve(size_t n);
-        void resize(size_t n);
-        void clear() { resize(0); }
-        void push_back(const Particle& p);
-        // Puts the last particle in place of particle i.
-        void replaceWithLast(size_t i);
+        void clear() { truncate(0); }
+        void truncate(size_t n);
+        // A new particle at the end; returns its index.
+        size_t append() {
+            if (count_ == capacity_) reserve(capacity_ * 2);
+            return count_++;
+        }
+        // Drops the particles whose life is over, each replaced by the last
+        // one (the order they are drawn in).
+        void removeDead();
         Particle at(size_t i) const;
+
+    private:
+        // Marks the slots from n to the end of the living as unused.
+        void release(size_t n);
+
+        std::vector<float> data_;  // kFields arrays of capacity_ each
+        size_t count_ = 0;
+        size_t capacity_ = 0;
     };
 
     // Ages and moves every particle (the dead too: they leave this frame);
-    // (gx, gy) is the speed gained this frame besides what they have.
-    static void moveParticles(Particles& particles, float dt, float gx, float gy);
+    // (gx, gy) is the speed gained this frame besides what they have. The
+    // colour channels and the spin marked steady are left as they are.
+    // False when every particle is still alive.
+    static bool moveParticles(Particles& particles, float dt, float gx, float gy, const bool steady[5]);
+
+    // The draws of a birth, in the order they are made: one per varying
+    // value. A value without variance comes out the same whatever its draw,
+    // so its draw is skipped over rather than worked out (the generator
+    // still moves on by it).
+    enum Draw : uint8_t {
+        kDrawLife,
+        kDrawY,
+        kDrawX,
+        kDrawStartColor,  // r, g, b, a
+        kDrawEndColor = kDrawStartColor + 4,
+        kDrawStartSize = kDrawEndColor + 4,
+        kDrawEndSize,
+        kDrawStartSpin,
+        kDrawEndSpin,
+        kDrawAngle,
+        kDrawSpeed,
+        kDrawRadial,
+        kDrawTangential,
+        kDraws
+    };
+    struct BirthPlan {
+        struct Step {
+            uint8_t draw;        // the value it spreads
+            uint8_t skipBefore;  // draws skipped over first
+        };
+        Step steps[kDraws];
+        uint8_t stepCount = 0;
+        uint8_t skipAfter = 0;
+        // Red, green, blue, alpha and spin: the same for every particle and
+        // through its life (no variance, the same start and finish).
+        bool steady[5] = {};
+    };
+    void planBirths();
 
     // State.
     Particles particles_;
+    BirthPlan plan_;
     mutable std::vector<Particle> particleView_;
     bool emitting_ = true;
     double elapsed_ = 0.0;

@@ -186,6 +186,16 @@ TEST(RandomTest, SameSeedSameDrawsDifferentSeedOtherDraws) {
     EXPECT_EQ(a.real(), b.real());
 }
 
+TEST(RandomTest, DiscardLeavesTheGeneratorWhereTheDrawsWouldHave) {
+    for (uint64_t count : {0ULL, 1ULL, 3ULL, 20ULL, 1000ULL}) {
+        SCOPED_TRACE(count);
+        Random drawn(42), skipped(42);
+        for (uint64_t i = 0; i < count; ++i) drawn.nextU64();
+        skipped.discard(count);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(skipped.nextU64(), drawn.nextU64());
+    }
+}
+
 TEST(RandomTest, IntegersStayInTheirInclusiveRange) {
     struct Case {
         int lo, hi;
