@@ -16,6 +16,7 @@
 
 #include "engine/assets/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/storage/MappedWalVfs.h"
 
 namespace engine {
 namespace {
@@ -27,10 +28,12 @@ using Value = SettingsStore::Value;
 // setter returns. synchronous=NORMAL skips the fsync per commit, so a power
 // cut may drop the last commits, but WAL never leaves the file inconsistent.
 // Exclusive locking keeps the WAL index in process memory (no -shm file) and
-// takes the file lock once; small pages and memory mapping keep each commit
+// takes the file lock once. A commit writes the one page it changes to the
+// log, so a new store gets the smallest page SQLite allows (a store made
+// earlier keeps the page size it was made with); memory mapping keeps reads
 // cheap.
 const char* const kSetupPragmas =
-    "PRAGMA page_size=1024;"
+    "PRAGMA page_size=512;"
     "PRAGMA locking_mode=EXCLUSIVE;";
 const char* const kCreateTable =
     "CREATE TABLE IF NOT EXISTS settings("
@@ -499,8 +502,11 @@ bool SettingsStore::replaceDamagedLocked(const std::string& path, std::unordered
 
 int SettingsStore::tryOpenLocked(const std::string& path) {
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &db,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    // The log is written through a memory mapping: one copy a commit instead
+    // of two writes to the file, with the same bytes and the same durability.
+    int rc =
+        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        MappedWalVfs::name());
     sqlite3_stmt* upsert = nullptr;
     sqlite3_stmt* remove = nullptr;
     std::unordered_map<std::string, Value> loaded;

@@ -7,8 +7,9 @@
 // hold a number), and returns its default for an absent key or a string that
 // does not convert.
 //
-// A setter returns once the value is committed to the write-ahead log: it
-// survives the process being killed; a power cut may lose the last writes but
+// A setter returns once the value is committed to the write-ahead log (written
+// through a memory mapping of the log, see MappedWalVfs): it survives the
+// process being killed; a power cut may lose the last writes but
 // never leaves a corrupt store. flush() (called when the app goes to the
 // background and at exit) folds the log into the database file, so the file
 // alone is complete. Gets are served from an in-memory copy.

@@ -557,3 +557,60 @@ TEST_F(SettingsStoreTest, WriteProtectedStoreIsReadAndNewValuesStayInMemory) {
     EXPECT_EQ(readFile(path_), before);
     EXPECT_FALSE(exists(path_ + ".corrupt"));
 }
+
+namespace {
+
+int pageSizeOf(const std::string& path) {
+    sqlite3* db = nullptr;
+    int size = -1;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* query = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA page_size;", -1, &query, nullptr) == SQLITE_OK &&
+            sqlite3_step(query) == SQLITE_ROW) {
+            size = sqlite3_column_int(query, 0);
+        }
+        sqlite3_finalize(query);
+    }
+    sqlite3_close(db);
+    return size;
+}
+
+}  // namespace
+
+TEST_F(SettingsStoreTest, NewStoreTakesSmallPagesAnExistingOneKeepsItsOwn) {
+    {
+        SettingsStore store;
+        ASSERT_TRUE(store.open(path_));
+        ASSERT_TRUE(store.setStringForKey("mCurRecStr", std::string(3000, 'r')));  // spills over pages
+        ASSERT_TRUE(store.flush());
+    }
+    EXPECT_EQ(pageSizeOf(path_), 512);
+
+    const std::string older = dir_ + "/older.db";
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(older.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db,
+                               "PRAGMA page_size=1024; CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL,"
+                               " type INTEGER NOT NULL, value) WITHOUT ROWID;"
+                               "INSERT INTO settings VALUES('Gold', 1, 9);",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    {
+        SettingsStore store;
+        ASSERT_TRUE(store.open(older));
+        EXPECT_EQ(store.getIntegerForKey("Gold"), 9);
+        ASSERT_TRUE(store.setIntegerForKey("Gold", 10));
+        ASSERT_TRUE(store.flush());
+    }
+    EXPECT_EQ(pageSizeOf(older), 1024);
+
+    SettingsStore store;
+    ASSERT_TRUE(store.open(path_));
+    EXPECT_EQ(store.getStringForKey("mCurRecStr"), std::string(3000, 'r'));
+    ASSERT_TRUE(store.open(older));
+    EXPECT_EQ(store.getIntegerForKey("Gold"), 10);
+    EXPECT_TRUE(logLines_.empty());
+}
