@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "AdsTestEnv.h"
 #include "engine/java/NativeCallbacks.h"
 #include "engine/runtime/EventListenerTouchOneByOne.h"
 #include "engine/runtime/NotificationCenter.h"
+#include "tests/support/AdsTestEnv.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "AdsTestEnv.h"
 #include "engine/java/NativeCallbacks.h"
+#include "tests/support/AdsTestEnv.h"
 
 namespace {
 

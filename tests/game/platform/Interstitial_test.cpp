@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "AdsTestEnv.h"
 #include "engine/java/NativeCallbacks.h"
+#include "tests/support/AdsTestEnv.h"
 
 namespace {
 

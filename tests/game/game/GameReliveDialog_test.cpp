@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "AdsTestEnv.h"
 #include "Classes/gui/ozkUIProgressBar.h"
 #include "engine/base/RefPtr.h"
 #include "engine/runtime/EventListenerTouchOneByOne.h"
+#include "tests/support/AdsTestEnv.h"
 
 namespace {
 
