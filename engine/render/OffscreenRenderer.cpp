@@ -33,6 +33,7 @@ std::unique_ptr<OffscreenRenderer> OffscreenRenderer::create(const Size& designS
         return nullptr;
     }
     r->drawer_ = std::make_unique<SdlRenderer>(r->renderer_);
+    r->drawer_->setTargetSurface(r->surface_);
     r->drawer_->setViewport(designSize,
                             Rect(0, 0, static_cast<float>(r->width_), static_cast<float>(r->height_)));
     return r;

@@ -8,9 +8,11 @@
 
 #include "engine/assets/SpriteFrame.h"
 #include "engine/base/Color4B.h"
+#include "engine/render/PixelBlit.h"
 #include "engine/render/StretchCache.h"
 #include "engine/render/TextCache.h"
 #include "engine/render/TextureStore.h"
+#include "engine/render/TriangleRasterizer.h"
 #include "engine/scene/ClippingNode.h"
 #include "engine/scene/DrawOrder.h"
 #include "engine/scene/Label.h"
@@ -170,6 +172,99 @@ void SdlRenderer::setViewport(const Size& designSize, const Rect& pixels) {
                                      pixels.origin.y + designSize.height * scaleY_);
 }
 
+void SdlRenderer::setTargetSurface(SDL_Surface* surface) {
+    surface_ =
+        surface && surface->format && surface->format->format == SDL_PIXELFORMAT_ARGB8888 ? surface : nullptr;
+    // Pictures drawn here need their pixels in memory.
+    textures_->setKeepTexels(surface_ != nullptr);
+    if (stretches_) stretches_->setKeepPixels(surface_ != nullptr);
+}
+
+bool SdlRenderer::blitBlend(const uint32_t* pixels, int pitch, int width, int height, int sx, int sy, int dx,
+                            int dy, int w, int h) {
+    if (!surface_ || !pixels) return false;
+    SDL_RenderFlush(target_);  // what SDL has queued lands first
+    const bool lock = SDL_MUSTLOCK(surface_);
+    if (lock && SDL_LockSurface(surface_) != 0) return false;
+    PixelBlit::Pixels out{static_cast<uint32_t*>(surface_->pixels), surface_->w, surface_->h,
+                          surface_->pitch / 4};
+    PixelBlit::Pixels in{const_cast<uint32_t*>(pixels), width, height, pitch};
+    int cx0 = 0, cy0 = 0, cx1 = out.width, cy1 = out.height;
+    if (clipSet_) {
+        cx0 = static_cast<int>(currentClip_.getMinX());
+        cy0 = static_cast<int>(currentClip_.getMinY());
+        cx1 = static_cast<int>(currentClip_.getMaxX());
+        cy1 = static_cast<int>(currentClip_.getMaxY());
+    }
+    PixelBlit::blend(out, cx0, cy0, cx1, cy1, in, sx, sy, dx, dy, w, h);
+    if (lock) SDL_UnlockSurface(surface_);
+    return true;
+}
+
+bool SdlRenderer::rasterize(const TextureStore::Entry* e, const SDL_Vertex* v, const int* indices,
+                            int indexCount, DrawColor color, int sdlBlendMode) {
+    if (!surface_) return false;
+    TriangleRasterizer::Texture texture;
+    if (e && e->texture) {
+        const std::vector<uint32_t>* texels = textures_->texels(*e);
+        if (!texels) return false;
+        texture.pixels = texels->data();
+        texture.width = e->width;
+        texture.height = e->height;
+    }
+    TriangleRasterizer::Blend blend = TriangleRasterizer::Blend::Blend;
+    switch (sdlBlendMode) {
+        case SDL_BLENDMODE_NONE:
+            blend = TriangleRasterizer::Blend::None;
+            break;
+        case SDL_BLENDMODE_ADD:
+            blend = TriangleRasterizer::Blend::Add;
+            break;
+        case SDL_BLENDMODE_MOD:
+            blend = TriangleRasterizer::Blend::Mod;
+            break;
+        case SDL_BLENDMODE_MUL:
+            blend = TriangleRasterizer::Blend::Mul;
+            break;
+        default:
+            break;
+    }
+    // What SDL has queued lands first, so the triangles go over it.
+    SDL_RenderFlush(target_);
+    const bool lock = SDL_MUSTLOCK(surface_);
+    if (lock && SDL_LockSurface(surface_) != 0) return false;
+    TriangleRasterizer::Target out;
+    out.pixels = static_cast<uint32_t*>(surface_->pixels);
+    out.width = surface_->w;
+    out.height = surface_->h;
+    out.pitch = surface_->pitch / 4;
+    out.clipX1 = out.width;
+    out.clipY1 = out.height;
+    if (clipSet_) {
+        out.clipX0 = static_cast<int>(currentClip_.getMinX());
+        out.clipY0 = static_cast<int>(currentClip_.getMinY());
+        out.clipX1 = static_cast<int>(currentClip_.getMaxX());
+        out.clipY1 = static_cast<int>(currentClip_.getMaxY());
+    }
+    const TriangleRasterizer::Texture* tex = e && e->texture ? &texture : nullptr;
+    for (int i = 0; i + 2 < indexCount; i += 3) {
+        // As SDL's software renderer takes them: corners on whole pixels,
+        // texture coordinates on the grid of (size − 1) whole texels.
+        Vec2 pos[3], uv[3];
+        for (int k = 0; k < 3; ++k) {
+            const SDL_Vertex& p = v[indices[i + k]];
+            pos[k] = Vec2(std::floor(p.position.x), std::floor(p.position.y));
+            if (tex) {
+                uv[k] = Vec2(std::floor(p.tex_coord.x * static_cast<float>(texture.width - 1)),
+                             std::floor(p.tex_coord.y * static_cast<float>(texture.height - 1)));
+            }
+        }
+        TriangleRasterizer::drawTriangle(out, tex, pos, uv, {color.r, color.g, color.b, color.a}, blend);
+    }
+    if (lock) SDL_UnlockSurface(surface_);
+    return true;
+}
+
 void SdlRenderer::setSmoothScaling(bool smooth) {
     textures_->setSmoothScaling(smooth);
 }
@@ -292,13 +387,22 @@ void SdlRenderer::drawQuad(const TextureStore::Entry* e, const Vec2 pos[4], cons
                   sy1 = static_cast<int>(std::floor(v1 + 0.5f));
         if (sx1 <= sx0 || sy1 <= sy0) return;
         const SDL_Rect src{sx0, sy0, sx1 - sx0, sy1 - sy0};
-        // Scaled blending is slow on the software renderer: blend a stretched
+        // Scaled copies are slow on the software renderer: copy a stretched
         // copy unscaled instead (large pieces only; small ones, such as
         // particles of ever-changing size, are cheap anyway).
         const int dw = static_cast<int>(dst.w), dh = static_cast<int>(dst.h);
-        if (stretches_ && e->stored && mode != SDL_BLENDMODE_NONE && (dw != src.w || dh != src.h) &&
-            dw * dh >= kMinStretchArea) {
-            if (SDL_Texture* stretched = stretches_->get(tex, src.x, src.y, src.w, src.h, dw, dh)) {
+        // Unscaled untinted blends onto a known surface are done here.
+        const bool ownBlend = surface_ && mode == SDL_BLENDMODE_BLEND && flip == SDL_FLIP_NONE &&
+                              color.r == 255 && color.g == 255 && color.b == 255 && color.a == 255;
+        const int dx = static_cast<int>(x0), dy = static_cast<int>(y0);
+        if (stretches_ && e->stored && (dw != src.w || dh != src.h) && dw * dh >= kMinStretchArea) {
+            const uint32_t* pixels = nullptr;
+            if (SDL_Texture* stretched =
+                    stretches_->get(tex, src.x, src.y, src.w, src.h, dw, dh, ownBlend ? &pixels : nullptr)) {
+                if (pixels && blitBlend(pixels, dw, dw, dh, 0, 0, dx, dy, dw, dh)) {
+                    ++stats_.copies;
+                    return;
+                }
                 const SDL_Rect whole{0, 0, dw, dh};
                 SDL_SetTextureBlendMode(stretched, mode);
                 SDL_SetTextureColorMod(stretched, color.r, color.g, color.b);
@@ -309,6 +413,14 @@ void SdlRenderer::drawQuad(const TextureStore::Entry* e, const Vec2 pos[4], cons
                     SDL_RenderCopyExF(target_, stretched, &whole, &dst, 0.0, nullptr,
                                       static_cast<SDL_RendererFlip>(flip));
                 }
+                ++stats_.copies;
+                return;
+            }
+        }
+        if (ownBlend && e->stored && dw == src.w && dh == src.h) {
+            const std::vector<uint32_t>* texels = textures_->texels(*e);
+            if (texels &&
+                blitBlend(texels->data(), e->width, e->width, e->height, src.x, src.y, dx, dy, dw, dh)) {
                 ++stats_.copies;
                 return;
             }
@@ -348,6 +460,10 @@ void SdlRenderer::drawQuad(const TextureStore::Entry* e, const Vec2 pos[4], cons
     v[4].tex_coord = SDL_FPoint{(v[0].tex_coord.x + v[3].tex_coord.x) * 0.5f,
                                 (v[0].tex_coord.y + v[3].tex_coord.y) * 0.5f};
     static const int kIndices[12] = {4, 0, 1, 4, 1, 3, 4, 3, 2, 4, 2, 0};
+    if (rasterize(tex ? e : nullptr, v, kIndices, 12, color, mode)) {
+        ++stats_.geometry;
+        return;
+    }
     if (tex) {
         // The vertex colours carry the tint.
         SDL_SetTextureBlendMode(tex, mode);

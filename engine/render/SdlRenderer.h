@@ -14,8 +14,14 @@
 // clipping node draws its children unclipped.
 //
 // Speed: a quad whose transform keeps it axis-aligned is drawn as a
-// rectangle copy, which SDL's software renderer blits fast; only turned
-// quads go through SDL_RenderGeometry. On a software renderer, large scaled
+// rectangle copy, which SDL's software renderer blits fast (on a surface
+// this renderer is told of, unscaled untinted blends are done here, the
+// same bit for bit, several pixels at a time: PixelBlit); only turned
+// quads go through SDL_RenderGeometry, or, when the renderer is told the
+// surface it draws on, are rasterized straight into that surface's pixels
+// the way SDL's software renderer draws them (TriangleRasterizer; SDL's
+// software triangles walk their whole extent, off screen included, and go
+// wrong on very large ones). On a software renderer, large scaled
 // pieces drawn with blending are stretched once and then blended unscaled
 // (StretchCache).
 //
@@ -35,6 +41,8 @@
 #include "engine/runtime/Renderer.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Vertex;
 
 namespace engine {
 
@@ -66,6 +74,11 @@ public:
     // Clears the whole output to black and draws the scene (nothing more for
     // null). Does not present.
     void render(Scene* scene) override;
+
+    // The ARGB8888 surface a software target renders into (not owned; null
+    // to stop): turned quads are then drawn into its pixels directly. Other
+    // formats are ignored.
+    void setTargetSurface(SDL_Surface* surface);
 
     // Linear filtering of scaled pictures (off by default: nearest pixels are
     // faster on the software renderer).
@@ -100,7 +113,19 @@ private:
     void drawRect(const TextureStore::Entry* texture, const Rect& local, const Vec2 uv[4],
                   const AffineTransform& toPixels, DrawColor color, const BlendFunc& blend);
 
+    // Draws the triangles of SDL_RenderGeometry's call into surface_; false
+    // when it cannot (no surface, or no texels for the texture).
+    bool rasterize(const TextureStore::Entry* texture, const SDL_Vertex* vertices, const int* indices,
+                   int indexCount, DrawColor color, int sdlBlendMode);
+
+    // Blends w × h pixels of an ARGB8888 picture (rows of `pitch`) from
+    // (sx, sy) onto surface_ at (dx, dy), unscaled and untinted; false when
+    // there is no surface.
+    bool blitBlend(const uint32_t* pixels, int pitch, int width, int height, int sx, int sy, int dx, int dy,
+                   int w, int h);
+
     SDL_Renderer* target_;
+    SDL_Surface* surface_ = nullptr;
     std::unique_ptr<TextureStore> textures_;
     std::unique_ptr<TextCache> texts_;
     std::unique_ptr<StretchCache> stretches_;  // software renderers only

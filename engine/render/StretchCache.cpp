@@ -28,12 +28,15 @@ void StretchCache::clear() {
     pixels_ = 0;
 }
 
-SDL_Texture* StretchCache::get(SDL_Texture* source, int x, int y, int w, int h, int dw, int dh) {
+SDL_Texture* StretchCache::get(SDL_Texture* source, int x, int y, int w, int h, int dw, int dh,
+                               const uint32_t** pixels) {
+    if (pixels) *pixels = nullptr;
     if (!source || w <= 0 || h <= 0 || dw <= 0 || dh <= 0) return nullptr;
     const Key key{source, x, y, w, h, dw, dh};
     auto it = entries_.find(key);
     if (it != entries_.end()) {
         it->second.lastUsed = frame_;
+        if (pixels && !it->second.pixels.empty()) *pixels = it->second.pixels.data();
         return it->second.texture;
     }
     const size_t area = static_cast<size_t>(dw) * static_cast<size_t>(dh);
@@ -49,6 +52,7 @@ SDL_Texture* StretchCache::get(SDL_Texture* source, int x, int y, int w, int h, 
     SDL_GetTextureBlendMode(source, &mode);
     SDL_GetTextureColorMod(source, &r, &g, &b);
     SDL_GetTextureAlphaMod(source, &a);
+    std::vector<uint32_t> copy;
     bool ok = SDL_SetRenderTarget(renderer_, out) == 0;
     if (ok) {
         SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
@@ -57,6 +61,15 @@ SDL_Texture* StretchCache::get(SDL_Texture* source, int x, int y, int w, int h, 
         const SDL_Rect src{x, y, w, h};
         const SDL_Rect dst{0, 0, dw, dh};
         ok = SDL_RenderCopy(renderer_, source, &src, &dst) == 0;
+        if (ok && keepPixels_) {
+            // Read back while the stretch is the target (a missing copy only
+            // means SDL draws it).
+            copy.resize(area);
+            if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, copy.data(), dw * 4) !=
+                0) {
+                copy.clear();
+            }
+        }
         SDL_SetTextureBlendMode(source, mode);
         SDL_SetTextureColorMod(source, r, g, b);
         SDL_SetTextureAlphaMod(source, a);
@@ -67,7 +80,8 @@ SDL_Texture* StretchCache::get(SDL_Texture* source, int x, int y, int w, int h, 
         return nullptr;
     }
     SDL_SetTextureBlendMode(out, SDL_BLENDMODE_BLEND);
-    entries_.emplace(key, Entry{out, frame_});
+    Entry& entry = entries_.emplace(key, Entry{out, frame_, std::move(copy)}).first->second;
+    if (pixels && !entry.pixels.empty()) *pixels = entry.pixels.data();
     pixels_ += area;
     return out;
 }

@@ -7,12 +7,14 @@
 // (a plain scaled copy, which is fast), and that texture is blended
 // unscaled. Stretches not drawn for a while, or beyond the pixel budget, are
 // dropped, oldest first. Only for textures that live as long as the cache.
-// Main thread only.
+// Asked to, the cache also keeps each stretch's pixels in memory, for
+// drawing them without SDL. Main thread only.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -31,8 +33,13 @@ public:
 
     // The region (x, y, w, h) of `source` stretched to dw × dh texels, or
     // null when it cannot be made. The stretch keeps the source's texels
-    // (colour and alpha) unblended and untinted.
-    SDL_Texture* get(SDL_Texture* source, int x, int y, int w, int h, int dw, int dh);
+    // (colour and alpha) unblended and untinted. With `pixels`, also its
+    // pixels (ARGB8888, rows of dw; null when not kept).
+    SDL_Texture* get(SDL_Texture* source, int x, int y, int w, int h, int dw, int dh,
+                     const uint32_t** pixels = nullptr);
+
+    // Keep the pixels of stretches made from now on.
+    void setKeepPixels(bool keep) { keepPixels_ = keep; }
 
     void endFrame();
     size_t size() const { return entries_.size(); }
@@ -54,12 +61,14 @@ private:
     struct Entry {
         SDL_Texture* texture = nullptr;
         uint64_t lastUsed = 0;
+        std::vector<uint32_t> pixels;  // empty unless kept
     };
     void evict(size_t budget);
 
     SDL_Renderer* renderer_;
     uint64_t frame_ = 0;
     size_t pixels_ = 0;
+    bool keepPixels_ = false;
     std::unordered_map<Key, Entry, KeyHash> entries_;
 };
 

@@ -2,6 +2,9 @@
 // off-screen picture, with transforms, colours, blending, order and clipping.
 #include "engine/render/SdlRenderer.h"
 
+#include <SDL.h>
+
+#include <cmath>
 #include <fstream>
 #include <functional>
 
@@ -529,6 +532,94 @@ TEST_F(SdlRendererTest, BrokenPicturesAreLoggedOnceAndSkipped) {
     logged_.clear();
     for (int i = 0; i < 3; ++i) expectProbes(draw(), {{100, 100, kBackground}}, "broken");
     EXPECT_EQ(logged_.size(), 1u);
+}
+
+// The off-screen renderer draws some quads into its surface itself; an
+// SdlRenderer on a software renderer it is not told the surface of leaves
+// them all to SDL. Blended copies must come out the same bit for bit, turned
+// quads the same but for pixels on their edges.
+TEST_F(SdlRendererTest, PixelsDrawnDirectlyMatchSdlsOwn) {
+    Image veil = solidImage(30, 20, Color4B(255, 255, 255, 128));
+    fillRect(&veil, 0, 0, 10, 20, kRed);
+    fillRect(&veil, 10, 0, 20, 10, Color4B(0, 255, 0, 0));
+    fillRect(&veil, 20, 10, 30, 20, Color4B(0, 0, 255, 200));
+    const std::string veilFile = picture("veil.png", veil);
+    const std::string solidFile = picture("solid.png", solidImage(30, 20, kGreen));
+    Sprite* back = Sprite::create(picture("back.png", [] {
+        Image img = solidImage(16, 16, kBlue);
+        fillRect(&img, 0, 0, 8, 8, kWhite);
+        return img;
+    }()));
+    back->setPosition(100, 100);
+    back->setScale(12.5f);  // an opaque picture stretched over the screen
+    scene_->addChild(back, -50);
+    Sprite* plain = Sprite::create(veilFile);  // unscaled, partly off screen
+    plain->setPosition(195, 40);
+    scene_->addChild(plain);
+    Sprite* stretched = Sprite::create(veilFile);
+    stretched->setPosition(90, 120);
+    stretched->setScale(4.0f);
+    scene_->addChild(stretched);
+    Sprite* turned = Sprite::create(solidFile);
+    turned->setPosition(60, 60);
+    turned->setRotation(33);
+    turned->setScale(2.0f);
+    scene_->addChild(turned);
+    // A card far larger than the screen, turned: only what shows is drawn.
+    Sprite* huge = Sprite::create(solidFile);
+    huge->setPosition(150, 170);
+    huge->setRotation(-20);
+    huge->setScale(40.0f, 1.5f);
+    huge->setOpacity(200);
+    scene_->addChild(huge);
+
+    const Image direct = draw();
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(surface, nullptr);
+    SDL_Renderer* software = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(software, nullptr);
+    Image viaSdl;
+    {
+        SdlRenderer sdl(software);
+        sdl.setViewport(Size(kSize, kSize), Rect(0, 0, kSize, kSize));
+        sdl.render(scene_);
+        SDL_RenderFlush(software);
+        viaSdl.width = viaSdl.height = kSize;
+        viaSdl.rgba.resize(static_cast<size_t>(kSize * kSize * 4));
+        ASSERT_EQ(
+            SDL_RenderReadPixels(software, nullptr, SDL_PIXELFORMAT_RGBA32, viaSdl.rgba.data(), kSize * 4),
+            0);
+        EXPECT_EQ(sdl.getStats().geometry, 2u);
+    }
+    SDL_DestroyRenderer(software);
+    SDL_FreeSurface(surface);
+
+    // Within 1.5 pixels of the outline of a box of half size (hw, hh) about
+    // (cx, cy), turned clockwise by `degrees` (picture coordinates, y down).
+    auto onOutline = [](float x, float y, float cx, float cy, float degrees, float hw, float hh) {
+        const float t = degrees * 3.14159265f / 180.0f;
+        const float dx = x - cx, dy = y - cy;
+        const float lx = std::fabs(dx * std::cos(t) + dy * std::sin(t));
+        const float ly = std::fabs(-dx * std::sin(t) + dy * std::cos(t));
+        const bool inOuter = lx < hw + 1.5f && ly < hh + 1.5f;
+        const bool inInner = lx < hw - 1.5f && ly < hh - 1.5f;
+        return inOuter && !inInner;
+    };
+    int edge = 0;
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            const Color4B a = direct.pixel(x, y), b = viaSdl.pixel(x, y);
+            if (a.r == b.r && a.g == b.g && a.b == b.b) continue;
+            const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
+            if (onOutline(px, py, 60, 140, 33, 30, 20) || onOutline(px, py, 150, 30, -20, 600, 15)) {
+                ++edge;
+                continue;
+            }
+            ADD_FAILURE() << "pixel " << x << "," << y << " differs";
+            return;
+        }
+    }
+    EXPECT_LT(edge, 400);  // the two turned quads' outlines, not their insides
 }
 
 TEST_F(SdlRendererTest, ScreenshotsRoundTripThroughPng) {
