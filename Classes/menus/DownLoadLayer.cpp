@@ -20,7 +20,6 @@
 #include "engine/assets/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/net/Downloader.h"
-#include "engine/net/MainThreadQueue.h"
 #include "engine/runtime/EventListenerTouchOneByOne.h"
 #include "engine/runtime/NotificationCenter.h"
 #include "engine/scene/Sprite.h"
@@ -47,9 +46,6 @@ const char* const kHandOverKey = "DownLoadLayer.handOver";
 // started them, and their ends reach the screens only through the
 // notification, so no callback refers to a screen.
 engine::Downloader& chartDownloader() {
-    // The completion queue must outlive the downloader, whose workers post to
-    // it until they are joined at exit: statics go in reverse order of making.
-    engine::MainThreadQueue::getInstance();
     static engine::Downloader downloader;
     static const bool wired = [] {
         downloader.onFileTaskSuccess = [](const engine::DownloadTask& task) {

@@ -5,8 +5,11 @@
 namespace engine {
 
 MainThreadQueue* MainThreadQueue::getInstance() {
-    static MainThreadQueue instance;
-    return &instance;
+    // Never destroyed: a worker of a downloader that lives to the end of the
+    // process (a singleton's) may still post while the process exits, and
+    // must find the queue there; what it posts then is never run.
+    static MainThreadQueue* const instance = new MainThreadQueue();
+    return instance;
 }
 
 void MainThreadQueue::post(std::function<void()> task) {

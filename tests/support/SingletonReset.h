@@ -5,6 +5,8 @@
 
 #include "Classes/data/GameData.h"
 #include "Classes/net/AdData.h"
+#include "Classes/net/HttpDownLoadingHelper.h"
+#include "Classes/net/UpdateCheckManager.h"
 #include "Classes/platform/DeviceManager.h"
 #include "Classes/platform/FullAdsHandler.h"
 #include "Classes/platform/MobileAdsLibrary.h"
@@ -31,7 +33,8 @@ inline void resetAdverts() {
 }
 
 // No scene, timer, action, listener or view; the pool drained; no game data
-// or advert data (the next use reads the store again); no Java side; the
+// or advert data (the next use reads the store again); no song or update
+// downloads (their workers stopped and joined); no Java side; the
 // device manager, the notification centre, the audio engine and the advert
 // handlers as new. The store, the files' paths and the clock are left as
 // they are.
@@ -41,6 +44,8 @@ inline void resetGameSingletons() {
     engine::AutoreleasePool::getInstance()->clear();
     GameData::destroyInstance();
     AdData::destroyInstance();
+    HttpDownLoadingHelper::destroyInstance();
+    UpdateCheckManager::destroyInstance();
     engine::JavaBridge::setBackend(nullptr);
     DeviceManager::getInstance()->reset();
     engine::NotificationCenter::getInstance()->removeEverything();
