@@ -6,12 +6,13 @@ log, holds every value set."""
 import json
 import os
 import shutil
-import signal
 import sqlite3
 import subprocess
 import sys
 import tempfile
 import unittest
+
+import driverlib
 
 HOST = sys.argv[1] if len(sys.argv) > 1 else "build-asan/rhymblast2"
 ROOT = sys.argv[2] if len(sys.argv) > 2 else "."
@@ -20,34 +21,11 @@ ARGS = ["--headless", "--seed", "3", "--clock", "2026-12-22T10:00:00",
         "--content-url", "http://127.0.0.1:1/", "--time-url", "http://127.0.0.1:1/time"]
 
 
-class Session:
+class Session(driverlib.Session):
     """One host driven line by line on the data folder `data`."""
 
     def __init__(self, data):
-        self.proc = subprocess.Popen([HOST, *ARGS, "--data", data, "--script", "-"], stdin=subprocess.PIPE,
-                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, env=ENV)
-
-    def ok(self, line):
-        self.proc.stdin.write(line + "\n")
-        self.proc.stdin.flush()
-        answer = json.loads(self.proc.stdout.readline())
-        if not answer["ok"]:
-            raise AssertionError("%s -> %s" % (line, answer))
-        return answer
-
-    def quit(self):
-        self.proc.stdin.write("quit\n")
-        self.proc.stdin.close()
-        code = self.proc.wait(timeout=60)
-        self.proc.stdout.close()
-        self.proc.stderr.close()
-        return code
-
-    def kill(self):
-        self.proc.send_signal(signal.SIGKILL)
-        self.proc.wait(timeout=30)
-        for stream in (self.proc.stdin, self.proc.stdout, self.proc.stderr):
-            stream.close()
+        super().__init__(HOST, [*ARGS, "--data", data], stderr=subprocess.PIPE)
 
 
 def second_start(data):
@@ -83,7 +61,7 @@ class DataFolderTest(unittest.TestCase):
                 first.ok("store set soak.kept int 42")
                 self.assertEqual(first.ok("store get soak.kept")["value"], 42)
             finally:
-                self.assertEqual(first.quit(), 0)
+                self.assertEqual(first.close(), 0)
             # Once it has quit, the folder is free and holds what it saved.
             again = subprocess.run([HOST, *ARGS, "--data", data, "--script", "-"], input="store get soak.kept\n",
                                    capture_output=True, text=True, timeout=60, env=ENV)
@@ -111,7 +89,7 @@ class DataFolderTest(unittest.TestCase):
             s.ok("until mHomeLayer 5")
             s.ok("frames 60")
             game_keys = set(s.ok("store dump")["values"]) - set(values)
-            self.assertEqual(s.quit(), 0)
+            self.assertEqual(s.close(), 0)
             rows = rows_of_file_alone(os.path.join(data, "settings.db"))
             for key, (_, _, stored) in values.items():
                 self.assertEqual(rows.get(key), stored, key)

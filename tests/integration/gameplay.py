@@ -9,6 +9,8 @@ import sys
 import tempfile
 import unittest
 
+import driverlib
+
 HOST = sys.argv[1] if len(sys.argv) > 1 else "build-asan/rhymblast2"
 ROOT = sys.argv[2] if len(sys.argv) > 2 else "."
 ENV = {**os.environ, "TZ": "UTC"}
@@ -25,28 +27,11 @@ def visible_heads(song):
     return sum(1 for r in chart_rows(song) if r["type"] != "5" and r["sound"] != "")
 
 
-class Session:
-    """One host process driven line by line."""
+class Session(driverlib.Session):
+    """One host process on the data folder `data_dir`."""
 
     def __init__(self, data_dir):
-        self.proc = subprocess.Popen([HOST, *BASE_ARGS, "--script", "-", "--data", data_dir],
-                                     stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, env=ENV)
-
-    def send(self, line):
-        self.proc.stdin.write(line + "\n")
-        self.proc.stdin.flush()
-        return json.loads(self.proc.stdout.readline())
-
-    def ok(self, line):
-        answer = self.send(line)
-        if not answer["ok"]:
-            raise AssertionError("%s -> %s" % (line, answer))
-        return answer
-
-    def close(self):
-        self.proc.stdin.write("quit\n")
-        self.proc.stdin.close()
-        self.proc.wait(timeout=60)
+        super().__init__(HOST, [*BASE_ARGS, "--data", data_dir])
 
 
 class FirstGameTest(unittest.TestCase):

@@ -1,38 +1,24 @@
 """The showcase gun models stand where the menus put them and are clearly visible: on the song
 tab's gun picker, in the shop and in the new-gun dialog, on a short and a tall screen."""
 
-import json
 import os
-import subprocess
 import sys
 import tempfile
 import unittest
 
+import driverlib
+
 HOST = sys.argv[1] if len(sys.argv) > 1 else "build-asan/rhymblast2"
-ENV = {**os.environ, "TZ": "UTC"}
 # The card at its scale, before the turn: big enough to make out the gun.
 MIN_WIDTH, MIN_HEIGHT = 240.0, 140.0
 
 
-class Session:
+class Session(driverlib.Session):
+    """One host process on the data folder `data_dir`, at the phone size `frame`."""
+
     def __init__(self, data_dir, frame):
-        self.proc = subprocess.Popen([HOST, "--headless", "--seed", "5", "--clock", "2026-12-22T10:00:00",
-                                      "--frame", frame, "--script", "-", "--data", data_dir],
-                                     stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, env=ENV)
-
-    def ok(self, line):
-        self.proc.stdin.write(line + "\n")
-        self.proc.stdin.flush()
-        answer = json.loads(self.proc.stdout.readline())
-        if not answer["ok"]:
-            raise AssertionError("%s -> %s" % (line, answer))
-        return answer
-
-    def close(self):
-        self.proc.stdin.write("quit\n")
-        self.proc.stdin.close()
-        self.proc.wait(timeout=60)
-        self.proc.stdout.close()
+        super().__init__(HOST, ["--headless", "--seed", "5", "--clock", "2026-12-22T10:00:00", "--frame", frame,
+                                "--data", data_dir])
 
 
 def prepared(data, progress=0):

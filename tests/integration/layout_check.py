@@ -33,45 +33,21 @@ import sys
 import tempfile
 import time
 
+import driverlib
+
 SIZES = ["360x720", "720x1440", "1080x1920", "1080x2340", "1536x2048"]
 LANGS = ["en", "ru", "vi", "ko"]
-ENV = {**os.environ, "TZ": "UTC"}
 
 # Rectangles may miss by a rounding error.
 SLACK = 1.0
 
 
-class Session:
-    """One host process driven line by line."""
+class Session(driverlib.Session):
+    """One host process on the data folder `data_dir`, at `size` in the language `lang`."""
 
     def __init__(self, host, data_dir, size, lang):
-        args = [host, "--headless", "--script", "-", "--data", data_dir, "--seed", "5",
-                "--clock", "2026-12-22T10:00:00", "--frame", size, "--lang", lang]
-        self.proc = subprocess.Popen(args, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                     stderr=subprocess.DEVNULL, text=True, env=ENV)
-
-    def send(self, line):
-        self.proc.stdin.write(line + "\n")
-        self.proc.stdin.flush()
-        answer = self.proc.stdout.readline()
-        if not answer:
-            raise RuntimeError("the host ended at: " + line)
-        return json.loads(answer)
-
-    def ok(self, line):
-        answer = self.send(line)
-        if not answer["ok"]:
-            raise RuntimeError("%s -> %s" % (line, answer.get("error")))
-        return answer
-
-    def close(self):
-        try:
-            self.proc.stdin.write("quit\n")
-            self.proc.stdin.close()
-        except BrokenPipeError:
-            pass
-        self.proc.wait(timeout=60)
-        self.proc.stdout.close()
+        super().__init__(host, ["--headless", "--data", data_dir, "--seed", "5", "--clock", "2026-12-22T10:00:00",
+                                "--frame", size, "--lang", lang], stderr=subprocess.DEVNULL)
 
 
 def walk(node, parents=()):
@@ -472,7 +448,7 @@ def tour(host, size, lang, out_dir, stops=None):
                             run_step(s, step)
                         if not s.ok("find " + shows)["node"]["visible"]:
                             raise RuntimeError(shows + " is hidden")
-                    except RuntimeError as e:
+                    except (RuntimeError, AssertionError) as e:
                         errors.append("%s %s %s: cannot reach it: %s" % (name, size, lang, e))
                         break
                     if stops and name not in stops:

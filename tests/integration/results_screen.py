@@ -4,15 +4,15 @@ stars stay lit, the others stay dark, and the gun progress fill rises to the lab
 import json
 import math
 import os
-import subprocess
 import sys
 import tempfile
 import unittest
 
+import driverlib
+
 from screenshot import read_png
 
 HOST = sys.argv[1] if len(sys.argv) > 1 else "build-asan/rhymblast2"
-ENV = {**os.environ, "TZ": "UTC"}
 BASE_ARGS = ["--headless", "--seed", "5", "--clock", "2026-12-22T10:00:00"]
 # The fill rises 1.55 points per percent: its window is 155 points high, centred in the frame.
 WINDOW_HEIGHT = 155.0
@@ -20,27 +20,14 @@ WINDOW_HEIGHT = 155.0
 PROBE_DX = (-68, 68)
 
 
-class Session:
-    def __init__(self, data_dir):
-        self.proc = subprocess.Popen([HOST, *BASE_ARGS, "--script", "-", "--data", data_dir],
-                                     stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, env=ENV)
+class Session(driverlib.Session):
+    """One host process on the data folder `data_dir`."""
 
-    def ok(self, line):
-        self.proc.stdin.write(line + "\n")
-        self.proc.stdin.flush()
-        answer = json.loads(self.proc.stdout.readline())
-        if not answer["ok"]:
-            raise AssertionError("%s -> %s" % (line, answer))
-        return answer
+    def __init__(self, data_dir):
+        super().__init__(HOST, [*BASE_ARGS, "--data", data_dir])
 
     def node(self, name):
         return self.ok("find " + name)["node"]
-
-    def close(self):
-        self.proc.stdin.write("quit\n")
-        self.proc.stdin.close()
-        self.proc.wait(timeout=60)
-        self.proc.stdout.close()
 
 
 class Shot:

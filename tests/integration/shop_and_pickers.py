@@ -3,39 +3,22 @@ shop and equipped, a skin unlocked by a rewarded video, the new-gun dialog
 starting the next song, and the gun panel that opens by itself on the ready
 page, whose choice the song then plays with."""
 
-import json
-import os
-import subprocess
 import sys
 import tempfile
 import unittest
 
+import driverlib
+
 HOST = sys.argv[1] if len(sys.argv) > 1 else "build-asan/rhymblast2"
-ENV = {**os.environ, "TZ": "UTC"}
 BASE_ARGS = ["--headless", "--seed", "5", "--clock", "2026-12-22T10:00:00", "--frame", "720x1280"]
 ADMOB = "cn/kelpmoor/toolkit/AdmobLibrary"
 
 
-class Session:
-    """One host process driven line by line."""
+class Session(driverlib.Session):
+    """One host process on the data folder `data_dir`."""
 
     def __init__(self, data_dir):
-        self.proc = subprocess.Popen([HOST, *BASE_ARGS, "--script", "-", "--data", data_dir],
-                                     stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, env=ENV)
-
-    def ok(self, line):
-        self.proc.stdin.write(line + "\n")
-        self.proc.stdin.flush()
-        answer = json.loads(self.proc.stdout.readline())
-        if not answer["ok"]:
-            raise AssertionError("%s -> %s" % (line, answer))
-        return answer
-
-    def close(self):
-        self.proc.stdin.write("quit\n")
-        self.proc.stdin.close()
-        self.proc.wait(timeout=60)
-        self.proc.stdout.close()
+        super().__init__(HOST, [*BASE_ARGS, "--data", data_dir])
 
 
 def walk(node):

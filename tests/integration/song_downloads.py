@@ -7,11 +7,12 @@ import csv
 import glob
 import json
 import os
-import signal
 import subprocess
 import sys
 import tempfile
 import unittest
+
+import driverlib
 import urllib.request
 
 # Absolute: the host runs in each test's own folder.
@@ -66,24 +67,11 @@ class ContentServer:
         self.proc.stdout.close()
 
 
-class Session:
+class Session(driverlib.Session):
     """One host process driven line by line, in the folder `cwd`."""
 
     def __init__(self, cwd, *extra):
-        self.proc = subprocess.Popen([HOST, *BASE_ARGS, "--data", DATA, "--script", "-", *extra],
-                                     stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, env=ENV,
-                                     cwd=cwd)
-
-    def send(self, line):
-        self.proc.stdin.write(line + "\n")
-        self.proc.stdin.flush()
-        return json.loads(self.proc.stdout.readline())
-
-    def ok(self, line):
-        answer = self.send(line)
-        if not answer["ok"]:
-            raise AssertionError("%s -> %s" % (line, answer))
-        return answer
+        super().__init__(HOST, [*BASE_ARGS, "--data", DATA, *extra], cwd=cwd, env=ENV)
 
     def frames_until(self, done, seconds):
         for _ in range(int(seconds * 6)):
@@ -94,19 +82,6 @@ class Session:
 
     def music(self):
         return self.ok("state")["music"]
-
-    def close(self):
-        if self.proc.poll() is None:
-            self.proc.stdin.write("quit\n")
-            self.proc.stdin.close()
-            self.proc.wait(timeout=60)
-        self.proc.stdout.close()
-
-    def kill(self):
-        self.proc.send_signal(signal.SIGKILL)
-        self.proc.wait(timeout=30)
-        self.proc.stdin.close()
-        self.proc.stdout.close()
 
 
 def nodes(tree):

@@ -11,6 +11,9 @@ import sys
 import tempfile
 import unittest
 
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+import driverlib  # noqa: E402
+
 HOST = sys.argv[1] if len(sys.argv) > 1 else "build-asan/rhymblast2"
 ROOT = sys.argv[2] if len(sys.argv) > 2 else "."
 ENV = {**os.environ, "TZ": "UTC"}
@@ -24,30 +27,11 @@ def walk(node, parents=()):
         yield from walk(child, parents + (node,))
 
 
-class Session:
-    """One host process driven line by line."""
+class Session(driverlib.Session):
+    """One host process on the data folder `data_dir`."""
 
     def __init__(self, data_dir):
-        self.proc = subprocess.Popen([HOST, *BASE_ARGS, "--script", "-", "--data", data_dir],
-                                     stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                     stderr=subprocess.DEVNULL, text=True, env=ENV)
-
-    def send(self, line):
-        self.proc.stdin.write(line + "\n")
-        self.proc.stdin.flush()
-        return json.loads(self.proc.stdout.readline())
-
-    def ok(self, line):
-        answer = self.send(line)
-        if not answer["ok"]:
-            raise AssertionError("%s -> %s" % (line, answer))
-        return answer
-
-    def close(self):
-        self.proc.stdin.write("quit\n")
-        self.proc.stdin.close()
-        self.proc.wait(timeout=60)
-        self.proc.stdout.close()
+        super().__init__(HOST, [*BASE_ARGS, "--data", data_dir], stderr=subprocess.DEVNULL)
 
 
 def song_list_data():
