@@ -1013,7 +1013,6 @@ void HomeLayer::updateBlocks(float dt) {
     mCurTime += step;
 
     Node* crosshair = getChildByName("mCrosshair");
-    const float winHeight = ozk_WinSize().height;
     for (int j = static_cast<int>(liveBlocks.size()) - 1; j >= 0; --j) {
         if (j >= static_cast<int>(liveBlocks.size())) continue;
         BlockSprite* block = liveBlocks[j];
@@ -1026,7 +1025,7 @@ void HomeLayer::updateBlocks(float dt) {
             engine::log("mCurTime = %f", mCurTime);
             onHit(block, crosshair, j);
         } else {
-            onNoHit(block, crosshair, j, y, winHeight);
+            onNoHit(block, crosshair, j, y);
         }
     }
 
@@ -1213,10 +1212,6 @@ void HomeLayer::onHit(BlockSprite* block, Node* crosshair, int index) {
 }
 
 void HomeLayer::onNoHit(BlockSprite* block, Node* crosshair, int index, float y) {
-    onNoHit(block, crosshair, index, y, ozk_WinSize().height);
-}
-
-void HomeLayer::onNoHit(BlockSprite* block, Node* crosshair, int index, float y, float winHeight) {
     const bool crossed = PlayRules::hasCrossedLine(y, crosshair->getPositionY());
     const bool segment = block->getBlockIsLong();
 
@@ -1229,7 +1224,7 @@ void HomeLayer::onNoHit(BlockSprite* block, Node* crosshair, int index, float y,
         return;
     }
 
-    if (PlayRules::isBelowScreen(y, winHeight, block->getBlockHeight())) {
+    if (PlayRules::isBelowScreen(y, ozk_WinSize().height, block->getBlockHeight())) {
         retireBlock(block, index, !segment);
         return;
     }

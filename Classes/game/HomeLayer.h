@@ -121,8 +121,6 @@ public:
     void onHit(BlockSprite* block, engine::Node* crosshair, int index);
     // `y` is the block's y before this frame's move.
     void onNoHit(BlockSprite* block, engine::Node* crosshair, int index, float y);
-    // The same with the screen's height at hand (looked up once a frame).
-    void onNoHit(BlockSprite* block, engine::Node* crosshair, int index, float y, float winHeight);
     void onGunArmature();
     void onGunAction();
     // The drag: the crosshair follows the finger along the line.
