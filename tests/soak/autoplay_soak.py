@@ -10,7 +10,6 @@ growth after every song was played once, must stay below that bound. Exit status
 
 import collections
 import os
-import shutil
 import sys
 import tempfile
 import time
@@ -108,13 +107,7 @@ def main():
         failures.append("only %d songs were played" % songs)
     figures.update({"failures": len(failures), "seconds": round(time.monotonic() - started)})
     soaklib.report("autoplay soak", figures)
-    for f in failures:
-        print("  " + f)
-    if not args.keep and not failures:
-        shutil.rmtree(work, ignore_errors=True)
-    elif failures:
-        print("  scratch folder kept: %s" % work)
-    return 1 if failures else 0
+    return soaklib.conclude(failures, work, args.keep)
 
 
 if __name__ == "__main__":

@@ -171,15 +171,7 @@ def main():
                                    "filled rows kept": "%.1f%%" % (100.0 * kept / max(1, n * FILL_KEYS)),
                                    "failed rounds": failed_rounds, "seconds": round(time.monotonic() - started)})
     print("  filled rows kept after header damages (of %d): %s" % (FILL_KEYS, ", ".join(header_kept)))
-    for f in failures[:40]:
-        print("  " + f)
-    if len(failures) > 40:
-        print("  ... %d more" % (len(failures) - 40))
-    if not args.keep and not failures:
-        shutil.rmtree(work, ignore_errors=True)
-    elif failures:
-        print("  scratch folder kept: %s" % work)
-    return 1 if failures else 0
+    return soaklib.conclude(failures, work, args.keep, shown=40)
 
 
 if __name__ == "__main__":

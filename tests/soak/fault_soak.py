@@ -12,7 +12,6 @@ and every download screen either starts its song or offers to close. Exit status
 import collections
 import os
 import random
-import shutil
 import sys
 import tempfile
 import time
@@ -215,13 +214,7 @@ def main():
         failures.append("final start: temporary files left: %s" % soaklib.leftovers(data))
     soaklib.report("fault soak", {"downloads": downloads, "runs": run, **dict(sorted(counts.items())),
                                   "failures": len(failures), "seconds": round(time.monotonic() - started)})
-    for f in failures:
-        print("  " + f)
-    if not args.keep and not failures:
-        shutil.rmtree(work, ignore_errors=True)
-    elif failures:
-        print("  scratch folder kept: %s" % work)
-    return 1 if failures else 0
+    return soaklib.conclude(failures, work, args.keep)
 
 
 if __name__ == "__main__":

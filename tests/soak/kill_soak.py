@@ -9,7 +9,6 @@ import collections
 import json
 import os
 import random
-import shutil
 import sys
 import tempfile
 import threading
@@ -183,13 +182,7 @@ def main():
         failures.append("final: the clean start did not exit 0")
     soaklib.report("kill soak", {"runs": run, **dict(sorted(counts.items())), "failures": len(failures),
                                  "seconds": round(time.monotonic() - started)})
-    for f in failures:
-        print("  " + f)
-    if not args.keep and not failures:
-        shutil.rmtree(work, ignore_errors=True)
-    elif failures:
-        print("  scratch folder kept: %s" % work)
-    return 1 if failures else 0
+    return soaklib.conclude(failures, work, args.keep)
 
 
 if __name__ == "__main__":

@@ -8,6 +8,7 @@ import glob
 import json
 import os
 import select
+import shutil
 import signal
 import subprocess
 import time
@@ -240,6 +241,21 @@ class ContentServer:
         if self.proc:
             self.proc.stdout.close()
         self.proc = None
+
+
+def conclude(failures, work, keep, shown=None):
+    """The end of a soak: prints its failures (the first `shown` of them, if given), removes its
+    scratch folder unless asked to keep it or something failed, and returns the exit status."""
+    listed = failures if shown is None else failures[:shown]
+    for f in listed:
+        print("  " + f)
+    if len(failures) > len(listed):
+        print("  ... %d more" % (len(failures) - len(listed)))
+    if not keep and not failures:
+        shutil.rmtree(work, ignore_errors=True)
+    elif failures:
+        print("  scratch folder kept: %s" % work)
+    return 1 if failures else 0
 
 
 def report(name, figures):
