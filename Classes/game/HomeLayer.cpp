@@ -1005,11 +1005,12 @@ void HomeLayer::addLongBlockTail(BlockSprite* head, const PlayRules::BlockShape&
 
 void HomeLayer::updateBlocks(float dt) {
     if (isGameEnded) return;
-    // The clock moves by the frame's time, drawn toward the music while it
-    // plays; the blocks move with the clock.
+    // The clock moves by the frame's time, drawn toward where the music was
+    // at the frame's moment; the blocks move with the clock.
     const engine::MusicState music = audio()->getMusicState();
     const float step = static_cast<float>(songClock_.advance(
-        mCurTime, dt, {music.playing && !music.paused, music.position, music.positionStep}));
+        mCurTime, dt,
+        {music.playing && !music.paused, music.position - music.sinceFrame, music.positionStep}));
     mCurTime += step;
 
     Node* crosshair = getChildByName("mCrosshair");

@@ -6,7 +6,9 @@
 // fast or slow; SDL's dummy device runs a few per cent fast), so it follows the
 // music without lag once it has locked on. It never steps backwards and never
 // moves more than 20 % further than a plain frame step, so blocks keep an even
-// pace. Differences under kDeadband are left alone: a music position that
+// pace. A distance larger than the readings' noise can explain (the music or
+// the game held up for a moment) is closed within a few frames, without
+// touching the learned rate. Differences under kDeadband are left alone: a music position that
 // advances with the frames themselves (the headless backend) leaves every step
 // exactly the frame's time.
 //
@@ -44,7 +46,7 @@ public:
     // learns the rate within seconds, then slower as it has listened longer,
     // so the steps' steady pace is not disturbed by the reports' noise.
     static constexpr double kStartBandwidth = 4.0;
-    static constexpr double kSettledBandwidth = 0.25;
+    static constexpr double kSettledBandwidth = 1.0;
     // Seconds of music followed to halve the bandwidth from its start.
     static constexpr double kSettleSeconds = 2.0;
     // The learned rate stays within this fraction of the frame clock's, and a
@@ -53,6 +55,15 @@ public:
     static constexpr double kMaxCorrection = 0.1;
     // Seconds: differences below this are not corrected.
     static constexpr double kDeadband = 1e-4;
+    // Seconds: a distance this much beyond where the readings leave the music
+    // is no reading's noise but the music or
+    // the game held up for a moment (the sound thread or the frame waited on
+    // a busy machine). The clock then closes kCatchUp of it in the frame,
+    // slowing to as little as kSlowest of a step when it is ahead, and the
+    // learned rate stays as it was: the music's pace did not change.
+    static constexpr double kHeldUp = 0.008;
+    static constexpr double kCatchUp = 0.5;
+    static constexpr double kSlowest = 0.5;
     // Seconds: a music this far away is somewhere else in the track (it ended,
     // looped or was moved by something else); the clock then keeps frame time.
     static constexpr double kLostDistance = 0.5;

@@ -15,6 +15,11 @@ struct MusicState {
     double position = 0.0;  // seconds
     // The position moves in steps of this many seconds (0: smoothly).
     double positionStep = 0.0;
+    // Seconds the position has moved since this frame's update (the frame's
+    // moment): position less this is where the music was when the frame's
+    // time was taken, however late in the frame it is read. 0 for a backend
+    // whose position moves with the frames.
+    double sinceFrame = 0.0;
     bool loop = false;
 };
 

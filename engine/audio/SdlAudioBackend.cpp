@@ -268,6 +268,9 @@ MusicState SdlAudioBackend::getMusicState() const {
     s.playing = playing_;
     s.paused = playing_ && paused_;
     s.position = positionNow();
+    if (frameHeld_ && playing_ && !paused_ && anchorTime_ == frameAnchorTime_) {
+        s.sinceFrame = std::max(0.0, s.position - framePosition_);
+    }
     s.loop = loop_;
     return s;
 }
@@ -361,11 +364,17 @@ int SdlAudioBackend::getPlayingEffectCount() const {
 
 void SdlAudioBackend::update(double dt) {
     (void)dt;  // positions come from the device
+    frameHeld_ = false;
     if (!deviceOpen_) return;
     // A single play that reached its end has stopped.
     if (playing_ && !paused_ && !loop_ && !Mix_PlayingMusic()) {
         playing_ = false;
         anchorAt(0.0);
+    }
+    if (playing_ && !paused_) {
+        frameHeld_ = true;
+        framePosition_ = positionNow();
+        frameAnchorTime_ = anchorTime_;
     }
     for (size_t i = 0; i < channels_.size(); ++i) {
         if (channels_[i].id != 0 && !Mix_Playing(static_cast<int>(i))) channels_[i].id = 0;

@@ -130,7 +130,12 @@ private:
     double anchorPosition_ = 0.0;         // position at the anchor
     SteadyClock::time_point anchorTime_;  // without a device: when anchored
     uint64_t anchorFrames_ = 0;           // with a device: music frames played by then
-    int deviceRate_ = 0;                  // frames per second
+    // The position at this frame's update, while the anchor it was read
+    // from holds.
+    bool frameHeld_ = false;
+    double framePosition_ = 0.0;
+    SteadyClock::time_point frameAnchorTime_;
+    int deviceRate_ = 0;  // frames per second
     int deviceFrameBytes_ = 0;
     mutable std::mutex playedMutex_;
     Played played_;

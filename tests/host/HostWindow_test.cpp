@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -171,7 +172,8 @@ bool inPlay(const HomeLayer* layer) {
 
 struct Sample {
     double songClock;  // the play layer's clock after its update
-    double music;      // the music's position at that moment
+    double music;      // the music's position at the frame's start
+    double wall;       // when the clock was read, seconds after the start
 };
 
 TEST(HostWindowTest, TheSongClockStaysWithTheMusicOnASlowRenderer) {
@@ -216,14 +218,22 @@ TEST(HostWindowTest, TheSongClockStaysWithTheMusicOnASlowRenderer) {
     ASSERT_TRUE(window.open("Rhymblast 2 timing", &error)) << error;
     window.setFrameDelay(kSlowFrame);
 
-    // Read in the same frame as the play layer's update, right after it: a
-    // timer added after the layer's own runs after it. Play that stops and
-    // goes on again (a revive) re-adds the layer's timer, so the sampler
-    // steps out and is added again behind it.
+    // The music is read first in each frame (an update of the lowest
+    // priority runs before every other update and timer: the frame's moment,
+    // which its blocks show), the song clock in the same frame right after
+    // the play layer's update (a timer added after the layer's own runs
+    // after it). Play that stops and goes on again (a revive) re-adds the
+    // layer's timer, so the sampler steps out and is added again behind it.
     std::vector<Sample> samples;
+    const auto start = std::chrono::steady_clock::now();
+    double musicAtFrame = 0.0;
+    int reader = 0;  // the update's target
     bool sampling = false;
     int sampler = 0;  // the timer's target
     engine::Scheduler* scheduler = engine::Director::getInstance()->getScheduler();
+    scheduler->scheduleUpdate(
+        [&](float) { musicAtFrame = engine::AudioEngine::getInstance()->getMusicState().position; }, &reader,
+        std::numeric_limits<int>::min());
     auto sample = [&](float) {
         HomeLayer* layer = playLayer();
         if (!inPlay(layer)) {
@@ -231,10 +241,10 @@ TEST(HostWindowTest, TheSongClockStaysWithTheMusicOnASlowRenderer) {
             sampling = false;
             return;
         }
-        samples.push_back({layer->mCurTime, engine::AudioEngine::getInstance()->getMusicState().position});
+        samples.push_back({layer->mCurTime, musicAtFrame,
+                           std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()});
     };
 
-    const auto start = std::chrono::steady_clock::now();
     const long frame0 = runtime.frame();
     bool over = false;
     bool revived = false;
@@ -249,6 +259,7 @@ TEST(HostWindowTest, TheSongClockStaysWithTheMusicOnASlowRenderer) {
         revived |= SceneQuery::findTopmost(scene, "mGameReliveDialog", false) != nullptr;
     }
     scheduler->unschedule(kSampleKey, &sampler);
+    scheduler->unscheduleUpdate(&reader);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const long frames = runtime.frame() - frame0;
     window.close();
@@ -264,6 +275,14 @@ TEST(HostWindowTest, TheSongClockStaysWithTheMusicOnASlowRenderer) {
     ASSERT_GE(samples.size(), 2u) << "no play";
     EXPECT_LE(samples.front().songClock, 1.0);
     EXPECT_GE(samples.back().songClock, kSongSeconds - 5.0) << "the song was not played through";
+
+    // RB_CLOCK_SAMPLES=<file> keeps every sample (wall, clock, music) as CSV.
+    if (const char* dump = getenv("RB_CLOCK_SAMPLES")) {
+        if (FILE* f = std::fopen(dump, "w")) {
+            for (const Sample& s : samples) std::fprintf(f, "%.6f,%.6f,%.6f\n", s.wall, s.songClock, s.music);
+            std::fclose(f);
+        }
+    }
 
     // Every frame within one frame of the music. The position read moves with
     // the moments the sound device's thread wakes, and a busy machine holds

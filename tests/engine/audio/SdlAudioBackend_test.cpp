@@ -167,6 +167,33 @@ TEST_F(SdlAudioBackendTest, MusicPositionFollowsTheDevice) {
     EXPECT_GT(moved, 2.5);
 }
 
+// Read late in a frame, the state still tells where the music was at the
+// frame's update; a seek or a pause within the frame starts from there.
+TEST_F(SdlAudioBackendTest, TheStateTellsWhereTheMusicWasAtTheFramesUpdate) {
+    SdlAudioBackend backend;
+    ASSERT_TRUE(backend.openDevice());
+    writeTone(dir_ + "/tone.wav", 5.0);
+    backend.playMusic("tone.wav", false);
+    sleepMs(200);
+    const double before = backend.getMusicState().position;
+    backend.update(1.0 / 60);
+    const double after = backend.getMusicState().position;
+    sleepMs(120);
+    MusicState late = backend.getMusicState();
+    EXPECT_GT(late.sinceFrame, 0.03);
+    EXPECT_GE(late.position - late.sinceFrame, before - 1e-9);
+    EXPECT_LE(late.position - late.sinceFrame, after + 1e-9);
+
+    backend.setMusicPosition(1.0);
+    sleepMs(50);
+    EXPECT_EQ(backend.getMusicState().sinceFrame, 0.0) << "sought within the frame";
+    backend.update(1.0 / 60);
+    sleepMs(50);
+    EXPECT_GT(backend.getMusicState().sinceFrame, 0.0);
+    backend.pauseMusic();
+    EXPECT_EQ(backend.getMusicState().sinceFrame, 0.0) << "paused";
+}
+
 TEST_F(SdlAudioBackendTest, ASinglePlayEndsALoopWraps) {
     SdlAudioBackend backend;
     backend.playMusic("short.wav", false);

@@ -14,35 +14,46 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 
-// Music on its own device clock: `rate` seconds of music per real second,
-// reporting the position it had at the last of its `step`-long updates (0:
-// exact).
+// Music on its own device clock: `rate` seconds of music per real second
+// (drifting by up to `wander` of it and back over 40 s, as SDL's dummy device
+// does with the load of the machine), reporting the position it had at the
+// last of its `step`-long updates (0: exact).
 class SimulatedMusic {
 public:
-    SimulatedMusic(double rate, double step) : rate_(rate), step_(step) {}
+    SimulatedMusic(double rate, double step, double wander = 0.0)
+        : rate_(rate), step_(step), wander_(wander) {}
 
     // Starts sounding from `position` after `delay` real seconds.
     void seek(double position, double delay = 0.0) {
         start_ = position;
-        elapsed_ = -delay;
+        moved_ = 0.0;
+        wait_ = delay;
     }
     void run(double seconds) {
-        if (playing_) elapsed_ += seconds;
+        if (!playing_) return;
+        clock_ += seconds;
+        const double waited = std::min(wait_, seconds);
+        wait_ -= waited;
+        moved_ += (seconds - waited) * rate_ * (1.0 + wander_ * std::sin(clock_ * (2.0 * M_PI / 40.0)));
     }
     void setPlaying(bool playing) { playing_ = playing; }
+    // Stands still for `seconds` of real time (an underrun).
+    void stall(double seconds) { wait_ += seconds; }
 
-    double truePosition() const { return start_ + std::max(0.0, elapsed_) * rate_; }
+    double truePosition() const { return start_ + moved_; }
     SongClock::Music reading() const {
-        const double moved = std::max(0.0, elapsed_) * rate_;
-        const double reported = step_ > 0 ? std::floor(moved / step_) * step_ : moved;
+        const double reported = step_ > 0 ? std::floor(moved_ / step_) * step_ : moved_;
         return {playing_, start_ + reported, step_};
     }
 
 private:
     double rate_;
     double step_;
+    double wander_;
     double start_ = 0.0;
-    double elapsed_ = 0.0;
+    double moved_ = 0.0;
+    double wait_ = 0.0;
+    double clock_ = 0.0;  // real seconds played
     bool playing_ = true;
 };
 
@@ -98,6 +109,7 @@ TEST(SongClockTest, FollowsTheMusicOverFiveMinutes) {
         double frame;   // frame time (s) ...
         double jitter;  // ... plus or minus this
         double within;  // the clock's largest distance from the music in the last minute (s)
+        double wander = 0.0;
     };
     const Case cases[] = {
         {"0.1 % fast, 20 ms steps", 1.001, 0.020, kFrame, 0.004, 0.001},
@@ -106,11 +118,12 @@ TEST(SongClockTest, FollowsTheMusicOverFiveMinutes) {
         {"4 % fast, smooth position, 40 ms frames", 1.04, 0.0, 0.040, 0.002, 0.001},
         {"0.1 % fast, 20 ms steps, 40 ms frames", 1.001, 0.020, 0.040, 0.004, 0.0015},
         {"0.1 % fast, 23 ms steps, 11.6 ms frames", 1.001, 0.0232, 0.0116, 0.002, 0.001},
+        {"4 % fast and wandering by 0.3 %, 60 ms frames", 1.04, 0.0, 0.060, 0.010, 0.001, 0.003},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SongClock clock;
-        SimulatedMusic music(c.rate, c.step);
+        SimulatedMusic music(c.rate, c.step, c.wander);
         Frames frames(c.frame, c.jitter);
         const RunResult r = play(clock, music, frames, 300.0);
         EXPECT_LT(std::fabs(r.finalError), std::min(c.within, 0.001));
@@ -119,7 +132,9 @@ TEST(SongClockTest, FollowsTheMusicOverFiveMinutes) {
         // A block moves by its velocity times the step: never more than half
         // again its usual step at this frame rate.
         EXPECT_LE(r.largestStep, 1.5 * c.frame);
-        EXPECT_NEAR(clock.rate(), c.rate, 0.001);
+        if (c.wander == 0.0) {
+            EXPECT_NEAR(clock.rate(), c.rate, 0.001);
+        }
     }
 }
 
@@ -227,6 +242,31 @@ TEST(SongClockTest, WaitsForMusicThatStartsLate) {
     }
     EXPECT_LT(worst, 0.001) << "the clock ran ahead of the music";
     EXPECT_NEAR(t, music.truePosition(), 0.0002);
+}
+
+// Music held up for 60 ms (the sound thread waited on a busy machine) is met
+// again within a few frames, slowing but never stepping back, and the rate
+// learned before stays: the music goes on at its pace afterwards.
+TEST(SongClockTest, MusicHeldUpIsMetAgainQuickly) {
+    SongClock clock;
+    SimulatedMusic music(1.04, 0.0);
+    Frames frames(0.050, 0.004);
+    play(clock, music, frames, 30.0);
+    const double learned = clock.rate();
+    double t = music.truePosition();
+    music.stall(0.060);
+    double worstAfter = 0;
+    for (int i = 0; i < 100; ++i) {
+        const double dt = frames.next();
+        music.run(dt);
+        const double step = clock.advance(t, dt, music.reading());
+        ASSERT_GE(step, 0.0);
+        t += step;
+        if (i >= 5) worstAfter = std::max(worstAfter, std::fabs(t - music.truePosition()));
+    }
+    EXPECT_LT(worstAfter, 0.005) << "still off five frames after the music went on";
+    EXPECT_NEAR(clock.rate(), learned, 0.002);
+    EXPECT_NEAR(t, music.truePosition(), 0.001);
 }
 
 // Music that jumps far (it ended, looped or was moved elsewhere) is not
