@@ -101,6 +101,21 @@ RunResult play(SongClock& clock, SimulatedMusic& music, Frames& frames, double s
     return r;
 }
 
+// `count` frames on from the clock at `t`: the largest |clock - music| from
+// frame `from` on. The clock never steps back.
+double follow(SongClock& clock, SimulatedMusic& music, Frames& frames, double& t, int count, int from) {
+    double worst = 0;
+    for (int i = 0; i < count; ++i) {
+        const double dt = frames.next();
+        music.run(dt);
+        const double step = clock.advance(t, dt, music.reading());
+        EXPECT_GE(step, 0.0) << "frame " << i;
+        t += step;
+        if (i >= from) worst = std::max(worst, std::fabs(t - music.truePosition()));
+    }
+    return worst;
+}
+
 TEST(SongClockTest, FollowsTheMusicOverFiveMinutes) {
     struct Case {
         const char* name;
@@ -185,16 +200,7 @@ TEST(SongClockTest, PickUpAfterPauseAndResume) {
     clock.resync(t);
     music.seek(t);
     double now = t;
-    double worst = 0;
-    for (int i = 0; i < 600; ++i) {
-        const double dt = frames.next();
-        music.run(dt);
-        const double step = clock.advance(now, dt, music.reading());
-        ASSERT_GE(step, 0.0);
-        now += step;
-        if (i > 120) worst = std::max(worst, std::fabs(now - music.truePosition()));
-    }
-    EXPECT_LT(worst, 0.002);
+    EXPECT_LT(follow(clock, music, frames, now, 600, 121), 0.002);
     EXPECT_NEAR(clock.rate(), learned, 0.001);
 }
 
@@ -255,16 +261,8 @@ TEST(SongClockTest, MusicHeldUpIsMetAgainQuickly) {
     const double learned = clock.rate();
     double t = music.truePosition();
     music.stall(0.060);
-    double worstAfter = 0;
-    for (int i = 0; i < 100; ++i) {
-        const double dt = frames.next();
-        music.run(dt);
-        const double step = clock.advance(t, dt, music.reading());
-        ASSERT_GE(step, 0.0);
-        t += step;
-        if (i >= 5) worstAfter = std::max(worstAfter, std::fabs(t - music.truePosition()));
-    }
-    EXPECT_LT(worstAfter, 0.005) << "still off five frames after the music went on";
+    EXPECT_LT(follow(clock, music, frames, t, 100, 5), 0.005)
+        << "still off five frames after the music went on";
     EXPECT_NEAR(clock.rate(), learned, 0.002);
     EXPECT_NEAR(t, music.truePosition(), 0.001);
 }
