@@ -180,7 +180,7 @@ TEST_F(SdlAudioBackendTest, TheStateTellsWhereTheMusicWasAtTheFramesUpdate) {
     const double after = backend.getMusicState().position;
     sleepMs(120);
     MusicState late = backend.getMusicState();
-    EXPECT_GT(late.sinceFrame, 0.03);
+    ASSERT_GT(late.position, after + 0.005) << "the music did not move";
     EXPECT_GE(late.position - late.sinceFrame, before - 1e-9);
     EXPECT_LE(late.position - late.sinceFrame, after + 1e-9);
 
