@@ -2,11 +2,9 @@
 
 #include <dirent.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sqlite3.h>
 #include <stdlib.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,29 +15,15 @@
 
 #include "engine/base/Log.h"
 #include "engine/storage/SettingsStore.h"
+#include "tests/support/StoreFiles.h"
 
 namespace {
 
 using engine::MappedWalVfs;
 using engine::SettingsStore;
 
-std::string readFile(const std::string& path) {
-    std::string out;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) return out;
-    char buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-    std::fclose(f);
-    return out;
-}
-
 void copyFile(const std::string& from, const std::string& to) {
-    const std::string bytes = readFile(from);
-    FILE* f = std::fopen(to.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
-    std::fclose(f);
+    rbtest::writeFile(to, rbtest::readFile(from));
 }
 
 std::vector<std::string> listDir(const std::string& dir) {
@@ -141,35 +125,23 @@ TEST_F(MappedWalVfsTest, KilledWriterLeavesALogThatPlainSqliteReads) {
     expected["mBig"] = big;
     expected["after"] = "1";
 
-    fflush(nullptr);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        engine::setLogSink([](const std::string&) {});
-        SettingsStore store;
-        if (!store.open(path_)) _exit(3);
+    ASSERT_TRUE(rbtest::writeThenKill(path_, [&big](SettingsStore& store) {
         bool ok = true;
         for (int k = 0; k <= 300; ++k) ok = store.setIntegerForKey("Gold", k) && ok;
-        if (!store.flush()) _exit(4);
+        if (!store.flush()) return 4;
         for (int k = 0; k < 40; ++k) {
             ok = store.setIntegerForKey("mSongStar" + std::to_string(88300 + k), k % 4) && ok;
         }
         const int64_t passed = MappedWalVfs::passedWrites();
         ok = store.setStringForKey("mBig", big) && ok;
-        if (MappedWalVfs::passedWrites() == passed) _exit(5);  // the large commit reached past the window
+        if (MappedWalVfs::passedWrites() == passed) return 5;  // the large commit reached past the window
         const int64_t mapped = MappedWalVfs::mappedWrites();
         for (int k = 301; k <= 320; ++k) ok = store.setIntegerForKey("Gold", k) && ok;
         ok = store.setStringForKey("mCurRecStr", "12;34;56") && ok;
         ok = store.setBoolForKey("after", true) && ok;
-        if (MappedWalVfs::mappedWrites() - mapped < 40) _exit(6);  // and the log is mapped again after it
-        if (!ok) _exit(7);
-        kill(getpid(), SIGKILL);
-        _exit(8);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "child exit status " << WEXITSTATUS(status);
-    ASSERT_EQ(WTERMSIG(status), SIGKILL);
+        if (MappedWalVfs::mappedWrites() - mapped < 40) return 6;  // and the log is mapped again after it
+        return ok ? 0 : 7;
+    }));
 
     // The store's own files only: no index file beside the log.
     EXPECT_EQ(listDir(dir_), (std::vector<std::string>{"settings.db", "settings.db-wal"}));
@@ -226,23 +198,12 @@ TEST_F(MappedWalVfsTest, LogLeftByAnotherProgramIsRecoveredAndWrittenOver) {
     // A sparse tail past the frames.
     ASSERT_EQ(truncate((path_ + "-wal").c_str(), 3 * 1024 * 1024), 0);
 
-    fflush(nullptr);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        engine::setLogSink([](const std::string&) {});
-        SettingsStore store;
-        if (!store.open(path_)) _exit(3);
-        if (store.getIntegerForKey("Gold") != 305) _exit(4);
+    ASSERT_TRUE(rbtest::writeThenKill(path_, [](SettingsStore& store) {
+        if (store.getIntegerForKey("Gold") != 305) return 4;
         bool ok = true;
         for (int k = 0; k < 1500; ++k) ok = store.setIntegerForKey("Gold", 1000 + k) && ok;
-        if (!ok) _exit(5);
-        kill(getpid(), SIGKILL);
-        _exit(6);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "child exit status " << WEXITSTATUS(status);
+        return ok ? 0 : 5;
+    }));
 
     const std::string copy = dir_ + "/plain.db";
     copyFile(path_, copy);

@@ -19,6 +19,7 @@
 
 #include "engine/assets/FileUtils.h"
 #include "engine/base/Log.h"
+#include "tests/support/StoreFiles.h"
 
 namespace {
 
@@ -104,23 +105,8 @@ bool exists(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-std::string readFile(const std::string& path) {
-    std::string out;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) return out;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-    std::fclose(f);
-    return out;
-}
-
-void writeFile(const std::string& path, const std::string& bytes) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-}
+using rbtest::readFile;
+using rbtest::writeFile;
 
 // A scratch directory, the log captured, and FileUtils' writable path restored.
 class SettingsStoreTest : public ::testing::Test {
@@ -268,25 +254,14 @@ TEST_F(SettingsStoreTest, ValueSetRightBeforeSigkillIsReadBack) {
         ASSERT_TRUE(before.setIntegerForKey("Gold", 5));
         ASSERT_TRUE(before.setStringForKey("mCurRecStr", "old"));
     }
-    fflush(nullptr);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        SettingsStore store;
-        if (!store.open(path_)) _exit(3);
+    ASSERT_TRUE(rbtest::writeThenKill(path_, [](SettingsStore& store) {
         bool ok = true;
         for (int k = 1; k <= 300; ++k) ok = store.setIntegerForKey("Gold", k) && ok;
         ok = store.setFloatForKey("mCheckTime", 0.25f) && ok;
         ok = store.setStringForKey("mCurRecStr", "12;34") && ok;
         ok = store.setBoolForKey("mFirstGame", false) && ok;
-        if (!ok) _exit(4);
-        kill(getpid(), SIGKILL);
-        _exit(5);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "child exit status " << WEXITSTATUS(status);
-    ASSERT_EQ(WTERMSIG(status), SIGKILL);
+        return ok ? 0 : 4;
+    }));
 
     SettingsStore after;
     ASSERT_TRUE(after.open(path_));
