@@ -58,13 +58,13 @@ double SongClock::advance(double clock, double dt, const Music& music) {
         std::max(kSettledBandwidth, kStartBandwidth / (1.0 + listened_ / kSettleSeconds));
     listened_ += dt;
     if (std::fabs(error) < kDeadband) return dt * rate_;
+
+    const double limit = kMaxCorrection * dt;
     // Beyond what the readings leave open (half the bounds' width) and more.
     if (std::fabs(error) > kHeldUp + 0.5 * (high_ - low_)) {
         const double slowest = -(1.0 - kSlowest) * dt * rate_;
-        return dt * rate_ + std::min(kMaxCorrection * dt, std::max(slowest, kCatchUp * error));
+        return dt * rate_ + std::min(limit, std::max(slowest, kCatchUp * error));
     }
-
-    const double limit = kMaxCorrection * dt;
     const double fraction = std::min(1.0, 2.0 * bandwidth * dt);
     const double correction = std::min(limit, std::max(-limit, fraction * error));
     const double step = dt * rate_ + correction;

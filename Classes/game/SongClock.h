@@ -8,9 +8,9 @@
 // moves more than 20 % further than a plain frame step, so blocks keep an even
 // pace. A distance larger than the readings' noise can explain (the music or
 // the game held up for a moment) is closed within a few frames, without
-// touching the learned rate. Differences under kDeadband are left alone: a music position that
-// advances with the frames themselves (the headless backend) leaves every step
-// exactly the frame's time.
+// touching the learned rate. Differences under kDeadband are left alone: a
+// music position that advances with the frames themselves (the headless
+// backend) leaves every step exactly the frame's time.
 //
 // The music's position may come in steps (a decoder or device that reports it
 // once a buffer): each reading then only says the music is somewhere within a
@@ -56,11 +56,11 @@ public:
     // Seconds: differences below this are not corrected.
     static constexpr double kDeadband = 1e-4;
     // Seconds: a distance this much beyond where the readings leave the music
-    // is no reading's noise but the music or
-    // the game held up for a moment (the sound thread or the frame waited on
-    // a busy machine). The clock then closes kCatchUp of it in the frame,
-    // slowing to as little as kSlowest of a step when it is ahead, and the
-    // learned rate stays as it was: the music's pace did not change.
+    // is no reading's noise but the music or the game held up for a moment
+    // (the sound thread or the frame waited on a busy machine). The clock
+    // then closes kCatchUp of it in the frame, slowing to as little as
+    // kSlowest of a step when it is ahead, and the learned rate stays as it
+    // was: the music's pace did not change.
     static constexpr double kHeldUp = 0.008;
     static constexpr double kCatchUp = 0.5;
     static constexpr double kSlowest = 0.5;
